@@ -1,0 +1,59 @@
+// File names in the working directory, matched without regard to letter case.
+//
+// Every path component is looked up ignoring ASCII case: "contrat.DBF" finds
+// "CONTRAT.dbf". A name that exists in another case is used in that case, so
+// writing "CONTRAT.DBF" over "contrat.dbf" replaces that file and two files
+// never differ only in case. A name that matches nothing is used as given.
+// Relative names are taken from dir(); absolute names are resolved too.
+#ifndef PLATFORM_RUNTIME_FILE_RESOLVER_H_
+#define PLATFORM_RUNTIME_FILE_RESOLVER_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/error.h"
+
+namespace runtime {
+
+class FileResolver {
+ public:
+  explicit FileResolver(std::filesystem::path dir = std::filesystem::current_path());
+
+  const std::filesystem::path& dir() const { return dir_; }
+  void set_dir(std::filesystem::path dir) { dir_ = std::move(dir); }
+
+  // The existing file or directory that `name` names, in its own case.
+  std::optional<std::filesystem::path> Find(std::string_view name) const;
+  // The path to read or write `name` at: the existing match, else the name
+  // as given (its existing leading directories in their own case).
+  std::filesystem::path PathFor(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+
+  // Erases a file; a file that is not there is not an error.
+  MaybeError Erase(std::string_view name) const;
+  // Renames `from` to `to`, replacing `to` atomically when it exists.
+  MaybeError Rename(std::string_view from, std::string_view to) const;
+  // Copies `from` to `to` by writing aside and renaming over, so `to` is
+  // either the old file or the whole copy.
+  MaybeError Copy(std::string_view from, std::string_view to) const;
+
+  // Names of the files in `folder` (relative to dir(), "" for dir() itself)
+  // whose names match `pattern` ("*" any run, "?" one character, case
+  // ignored), sorted by upper-case name.
+  std::vector<std::string> Glob(std::string_view pattern, std::string_view folder = "") const;
+
+ private:
+  std::filesystem::path Absolute(std::string_view name) const;
+
+  std::filesystem::path dir_;
+};
+
+// True when `name` matches `pattern` as Glob() matches.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace runtime
+
+#endif  // PLATFORM_RUNTIME_FILE_RESOLVER_H_

@@ -1,0 +1,52 @@
+#include "platform/runtime/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace runtime {
+namespace {
+
+// Rounds half away from zero at `decimals` places. A value that lies within
+// binary noise of a half (2.675 is stored as 2.67499999...) counts as the half.
+std::string Fixed(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = std::fabs(value) * scale;
+  double whole = std::floor(scaled);
+  const double frac = scaled - whole;
+  // A few units in the last place of `scaled`.
+  const double noise = scaled * 8 * std::numeric_limits<double>::epsilon() + 1e-12;
+  if (frac >= 0.5 - noise) whole += 1;
+  double rounded = std::copysign(whole / scale, value);
+  if (whole == 0) rounded = 0;  // no "-0.00"
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+  return buf;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, int width, int decimals) {
+  if (width <= 0) return {};
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) return std::string(width, '*');
+  if (decimals > 0 && decimals >= width - 1) decimals = std::max(0, width - 2);
+  std::string s = Fixed(value, decimals);
+  if (static_cast<int>(s.size()) > width && decimals > 0) {
+    // Fewer decimals first, as long as some fit.
+    for (int d = decimals - 1; d >= 0 && static_cast<int>(s.size()) > width; --d) {
+      s = Fixed(value, d);
+    }
+  }
+  if (static_cast<int>(s.size()) > width) return std::string(width, '*');
+  return std::string(width - s.size(), ' ') + s;
+}
+
+bool NumberFits(double value, int width, int decimals) {
+  if (width <= 0 || !std::isfinite(value)) return false;
+  if (decimals > 0 && decimals >= width - 1) return false;
+  return static_cast<int>(Fixed(value, decimals).size()) <= width;
+}
+
+}  // namespace runtime

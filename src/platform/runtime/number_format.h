@@ -1,0 +1,21 @@
+// Numbers as xBase shows them.
+#ifndef PLATFORM_RUNTIME_NUMBER_FORMAT_H_
+#define PLATFORM_RUNTIME_NUMBER_FORMAT_H_
+
+#include <string>
+
+namespace runtime {
+
+// STR(value, width, decimals): right-aligned in `width` bytes, rounded half
+// away from zero to `decimals` places, "." as the point. When the number
+// does not fit, the decimals are dropped first; when even the integer part
+// does not fit, the result is `width` asterisks. Width 0 gives "".
+std::string FormatNumber(double value, int width, int decimals);
+
+// True when FormatNumber(value, width, decimals) keeps every requested
+// decimal (it neither loses decimals nor overflows to asterisks).
+bool NumberFits(double value, int width, int decimals);
+
+}  // namespace runtime
+
+#endif  // PLATFORM_RUNTIME_NUMBER_FORMAT_H_

@@ -1,0 +1,102 @@
+#include "platform/runtime/file_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace runtime {
+namespace {
+
+class FileResolverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("resolver_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    files.set_dir(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& name, const std::string& body) {
+    std::ofstream(dir / name, std::ios::binary) << body;
+  }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Listing() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  fs::path dir;
+  FileResolver files;
+};
+
+TEST_F(FileResolverTest, FindsAFileInAnyCase) {
+  Write("contrat.DBF", "x");
+  auto p = files.Find("CONTRAT.dbf");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->filename(), "contrat.DBF");
+  EXPECT_TRUE(files.Exists("Contrat.Dbf"));
+  EXPECT_FALSE(files.Exists("CONTRAT.CDX"));
+}
+
+TEST_F(FileResolverTest, WriteUnderANewCaseReplacesTheOldFile) {
+  Write("reorgpgm.gen", "old");
+  const fs::path p = files.PathFor("REORGPGM.GEN");
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << "new";
+  EXPECT_EQ(Listing(), std::vector<std::string>{"reorgpgm.gen"});
+  EXPECT_EQ(Read(dir / "reorgpgm.gen"), "new");
+}
+
+TEST_F(FileResolverTest, EraseOfAnAbsentFileIsNotAnError) {
+  EXPECT_FALSE(files.Erase("NOFILE.DBF"));
+  Write("Tza0474.dbf", "x");
+  EXPECT_FALSE(files.Erase("TZA0474.DBF"));
+  EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(FileResolverTest, RenameReplacesTheTargetInItsOwnCase) {
+  Write("TZA0474.dbf", "new");
+  Write("contrat.dbf", "old");
+  ASSERT_FALSE(files.Rename("tza0474.DBF", "CONTRAT.dbf"));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"contrat.dbf"});
+  EXPECT_EQ(Read(dir / "contrat.dbf"), "new");
+  auto e = files.Rename("TZA0474.dbf", "CONTRAT.dbf");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number, err::kFileDoesNotExist);
+}
+
+TEST_F(FileResolverTest, CopyWritesAWholeFile) {
+  Write("REORGTBL.PRG", "spec");
+  ASSERT_FALSE(files.Copy("reorgtbl.prg", "REORGTBL.exp"));
+  EXPECT_EQ(Read(dir / "REORGTBL.exp"), "spec");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"REORGTBL.PRG", "REORGTBL.exp"}));
+}
+
+TEST_F(FileResolverTest, GlobMatchesIgnoringCase) {
+  Write("a.PRG", "");
+  Write("B.prg", "");
+  Write("c.dbf", "");
+  EXPECT_EQ(files.Glob("*.prg"), (std::vector<std::string>{"a.PRG", "B.prg"}));
+  EXPECT_EQ(files.Glob("?.DBF"), std::vector<std::string>{"c.dbf"});
+  EXPECT_TRUE(MatchesPattern("TZA0474.DBF", "tza*.dbf"));
+  EXPECT_FALSE(MatchesPattern("TZA0474.CDX", "tza*.dbf"));
+}
+
+TEST_F(FileResolverTest, DirectoriesAreResolvedToo) {
+  fs::create_directories(dir / "Export");
+  Write("Export/menu.prg", "m");
+  auto p = files.Find("EXPORT/MENU.PRG");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(Read(*p), "m");
+}
+
+}  // namespace
+}  // namespace runtime
