@@ -1,0 +1,36 @@
+// The Qt application object of a run. In an unattended run it takes Qt's
+// offscreen platform, chosen here in code: no window is ever put on a
+// display, and nothing is read from the environment to decide it.
+#ifndef PLATFORM_UI_APPLICATION_H_
+#define PLATFORM_UI_APPLICATION_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Application {
+ public:
+  // REQUIRES: no other QApplication exists. argv is copied.
+  Application(int argc, char** argv, bool unattended);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  bool unattended() const { return unattended_; }
+  // The name of the Qt platform in use ("offscreen", "xcb", ...).
+  std::string platform() const;
+
+ private:
+  struct Impl;
+  bool unattended_;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+  int argc_ = 0;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui
+
+#endif  // PLATFORM_UI_APPLICATION_H_

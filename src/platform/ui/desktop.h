@@ -1,0 +1,59 @@
+// Everything the programs see of the window layer in one run: the screen,
+// the character windows and forms on it, the status bar, the keyboard and
+// the message boxes. One object per run, passed by reference to what
+// needs it; the window on top is kept here, across windows and forms.
+#ifndef PLATFORM_UI_DESKTOP_H_
+#define PLATFORM_UI_DESKTOP_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/box_prompter.h"
+#include "platform/ui/char_windows.h"
+#include "platform/ui/key_input.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/window_stack.h"
+
+namespace ui {
+
+struct DesktopOptions {
+  // No operator: message boxes go to standard error (see BoxPrompter).
+  bool unattended = false;
+};
+
+class Desktop {
+ public:
+  // REQUIRES: a QApplication exists (see Application) and outlives this.
+  explicit Desktop(DesktopOptions options = {});
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  bool unattended() const { return options_.unattended; }
+
+  Screen& screen() { return screen_; }
+  CharWindows& windows() { return windows_; }
+  StatusBar& status_bar() { return status_bar_; }
+  KeyInput& keys() { return keys_; }
+  BoxPrompter& prompter() { return prompter_; }
+  WindowStack& stack() { return stack_; }
+
+  // The name of the window on top (character window or form), "" for none.
+  std::string WindowOnTop() const { return stack_.Top(); }
+  // The title of a character window or the caption of a form; "" when
+  // there is no window of that name.
+  std::string TitleOf(std::string_view name) const;
+
+ private:
+  DesktopOptions options_;
+  Screen screen_;
+  WindowStack stack_;
+  CharWindows windows_;
+  StatusBar status_bar_;
+  KeyInput keys_;
+  BoxPrompter prompter_;
+};
+
+}  // namespace ui
+
+#endif  // PLATFORM_UI_DESKTOP_H_

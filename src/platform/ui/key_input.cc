@@ -1,0 +1,118 @@
+#include "platform/ui/key_input.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+
+#include "platform/ui/key_codes.h"
+
+namespace ui {
+
+namespace {
+
+int CodeOf(const QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_Escape: return key::kEscape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return key::kEnter;
+    case Qt::Key_Up: return key::kUp;
+    case Qt::Key_Down: return key::kDown;
+    case Qt::Key_Left: return key::kLeft;
+    case Qt::Key_Right: return key::kRight;
+    case Qt::Key_Home: return key::kHome;
+    case Qt::Key_End: return key::kEnd;
+    case Qt::Key_PageUp: return key::kPageUp;
+    case Qt::Key_PageDown: return key::kPageDown;
+    case Qt::Key_Delete: return key::kDelete;
+    case Qt::Key_Tab: return key::kTab;
+    case Qt::Key_Backspace: return key::kBackspace;
+    default: break;
+  }
+  const QString text = e.text();
+  if (text.size() == 1 && text[0].unicode() > 0 && text[0].unicode() < 256) return text[0].unicode();
+  return runtime::key::kNone;  // a modifier alone, or a key with no code
+}
+
+}  // namespace
+
+struct KeyInput::Impl : public QObject {
+  explicit Impl(KeyInput& owner) : owner(owner) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) return OnKey(watched, static_cast<QKeyEvent*>(event));
+    if (waiting != nullptr && watched->isWidgetType() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick || type == QEvent::KeyRelease)) {
+      return true;
+    }
+    return false;
+  }
+
+  bool OnKey(QObject* watched, QKeyEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // The same event climbs from the focus widget to its parents; take it
+    // once, at the first widget.
+    if (event == last_event && last_widget != nullptr && widget != last_widget &&
+        widget->isAncestorOf(last_widget)) {
+      return waiting != nullptr;
+    }
+    last_event = event;
+    last_widget = widget;
+    const int code = CodeOf(*event);
+    if (code == runtime::key::kNone) return false;
+    if (owner.assignments_.Run(code)) return true;
+    if (buffer.size() < kTypeAhead) buffer.push_back(code);
+    if (waiting != nullptr) {
+      waiting->quit();
+      return true;
+    }
+    return false;
+  }
+
+  KeyInput& owner;
+  std::deque<int> buffer;
+  QEventLoop* waiting = nullptr;
+  const QEvent* last_event = nullptr;
+  QPointer<QWidget> last_widget;
+};
+
+KeyInput::KeyInput() : impl_(std::make_unique<Impl>(*this)) {
+  QCoreApplication::instance()->installEventFilter(impl_.get());
+}
+
+KeyInput::~KeyInput() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(impl_.get());
+}
+
+int KeyInput::WaitKey(double seconds) {
+  if (impl_->buffer.empty() && impl_->waiting == nullptr) {
+    if (seconds > 0) {
+      QEventLoop loop;
+      QTimer timer;
+      timer.setSingleShot(true);
+      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+      timer.start(static_cast<int>(seconds * 1000));
+      impl_->waiting = &loop;
+      loop.exec();
+      impl_->waiting = nullptr;
+    } else {
+      QCoreApplication::processEvents();
+    }
+  }
+  if (impl_->buffer.empty()) return runtime::key::kNone;
+  const int code = impl_->buffer.front();
+  impl_->buffer.pop_front();
+  return code;
+}
+
+void KeyInput::ClearTypeAhead() { impl_->buffer.clear(); }
+
+size_t KeyInput::typed_ahead() const { return impl_->buffer.size(); }
+
+}  // namespace ui

@@ -1,0 +1,167 @@
+#include "platform/ui/char_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ui/desktop.h"
+#include "platform/ui/font_metrics.h"
+
+namespace ui {
+namespace {
+
+class CharWindowsTest : public ::testing::Test {
+ protected:
+  CharWindowsTest() {
+    desk_.screen().set_font(FontSpec{"MS Sans serif", 11, false, false});
+    desk_.screen().set_client_size(1000, 700);
+    desk_.screen().Show();
+  }
+
+  static CharWindowSpec At(double row, double col, double rows, double cols, std::string in = "") {
+    CharWindowSpec s;
+    s.row = row;
+    s.col = col;
+    s.rows = rows;
+    s.cols = cols;
+    s.in = std::move(in);
+    s.font = FontSpec{"MS Sans Serif", 8, true, false};
+    return s;
+  }
+
+  Desktop desk_;
+  CharWindows& w_ = desk_.windows();
+};
+
+TEST_F(CharWindowsTest, DefinedWindowExistsButIsHiddenAndNotOnTop) {
+  ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
+  EXPECT_TRUE(w_.Exists("_WWAIT"));
+  EXPECT_FALSE(w_.PixelsOf("_wwait").visible);
+  EXPECT_EQ(desk_.WindowOnTop(), "");
+  EXPECT_EQ(w_.Find("_wwait")->column_capacity(), 50);
+}
+
+TEST_F(CharWindowsTest, ActivateHiddenPutsOnTopWithoutShowing) {
+  ASSERT_TRUE(w_.Define("_wmsg", At(1, 1, 1, 1)));
+  ASSERT_TRUE(w_.Activate("_wmsg", /*show=*/false));
+  EXPECT_EQ(desk_.WindowOnTop(), "_wmsg");
+  EXPECT_FALSE(w_.PixelsOf("_wmsg").visible);
+  // Writing into it works all the same.
+  EXPECT_TRUE(w_.WriteLine(" busy"));
+  EXPECT_EQ(w_.Find("_wmsg")->lines().back(), " ");  // one column
+  ASSERT_TRUE(w_.Activate("_wmsg"));
+  EXPECT_TRUE(w_.PixelsOf("_wmsg").visible);
+}
+
+TEST_F(CharWindowsTest, WriteGoesToTheWindowOnTopOnly) {
+  ASSERT_TRUE(w_.Define("a", At(0, 0, 1, 20)));
+  ASSERT_TRUE(w_.Define("b", At(3, 0, 1, 20)));
+  EXPECT_FALSE(w_.WriteLine("nowhere"));
+  w_.Activate("a");
+  w_.Activate("b");
+  w_.WriteLine("to b");
+  w_.Activate("a");
+  w_.WriteLine("to a");
+  EXPECT_EQ(w_.Find("a")->lines().back(), "to a");
+  EXPECT_EQ(w_.Find("b")->lines().back(), "to b");
+}
+
+TEST_F(CharWindowsTest, PlacementCountsOuterAndOwnFonts) {
+  const FontMeasures screen = desk_.screen().measures();
+  const FontMeasures own = Measure(FontSpec{"MS Sans Serif", 8, true, false});
+  ASSERT_TRUE(w_.Define("_wwait", At(2.5, 10, 5, 50)));
+  const auto p = w_.PixelsOf("_wwait");
+  EXPECT_EQ(p.x, 10 * screen.average_char_width);
+  EXPECT_EQ(p.y, static_cast<int>(std::lround(2.5 * screen.char_height)));
+  EXPECT_EQ(p.width, 50 * own.average_char_width);
+  EXPECT_EQ(p.height, 5 * own.char_height);
+  // Inside another window, the position counts that window's font.
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  const auto inner = w_.PixelsOf("_wmsg");
+  EXPECT_EQ(inner.x, 3 * own.average_char_width);
+  EXPECT_EQ(inner.y, 2 * own.char_height);
+}
+
+TEST_F(CharWindowsTest, InsideAMissingWindowOrItselfIsRefused) {
+  EXPECT_FALSE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  EXPECT_FALSE(w_.Exists("_wmsg"));
+  EXPECT_FALSE(w_.Define("", At(0, 0, 1, 1)));
+  ASSERT_TRUE(w_.Define("x", At(0, 0, 1, 1)));
+  EXPECT_FALSE(w_.Define("x", At(0, 0, 1, 1, "X")));
+}
+
+TEST_F(CharWindowsTest, RedefineKeepsPlaceInStackAndShownStateButDropsLines) {
+  ASSERT_TRUE(w_.Define("_wmsg", At(1, 1, 1, 1)));
+  w_.Activate("_wmsg");
+  w_.WriteLine("old");
+  ASSERT_TRUE(w_.Define("_WMSG", At(10, 5, 1, 30)));
+  EXPECT_EQ(desk_.WindowOnTop(), "_wmsg");
+  EXPECT_TRUE(w_.PixelsOf("_wmsg").visible);
+  EXPECT_TRUE(w_.Find("_wmsg")->lines().empty());
+  EXPECT_EQ(w_.Find("_wmsg")->column_capacity(), 30);
+  w_.WriteLine(" a longer line than before");
+  EXPECT_EQ(w_.Find("_wmsg")->lines().back(), " a longer line than before");
+}
+
+TEST_F(CharWindowsTest, OneRowWindowShowsLatestLineAndCutsALongOne) {
+  ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 10, "_wwait")));
+  w_.Activate("_wwait");
+  w_.Activate("_wmsg");
+  w_.WriteLine(" first");
+  w_.WriteLine(" 0123456789abc");
+  ASSERT_EQ(w_.Find("_wmsg")->lines().size(), 1u);
+  EXPECT_EQ(w_.Find("_wmsg")->lines()[0], " 012345678");
+}
+
+TEST_F(CharWindowsTest, ReleaseUncoversTheWindowBelowAndTakesInnerWindows) {
+  ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  ASSERT_TRUE(w_.Define("other", At(0, 0, 1, 10)));
+  w_.Activate("other");
+  w_.Activate("_wwait");
+  w_.Activate("_wmsg");
+  ASSERT_TRUE(w_.Release("_wmsg"));
+  EXPECT_EQ(desk_.WindowOnTop(), "_wwait");
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  w_.Activate("_wmsg");
+  ASSERT_TRUE(w_.Release("_wwait"));
+  EXPECT_FALSE(w_.Exists("_wmsg"));
+  EXPECT_EQ(desk_.WindowOnTop(), "other");
+  EXPECT_FALSE(w_.Release("_wwait"));
+}
+
+TEST_F(CharWindowsTest, ReleaseAllLeavesNoWindowOnTop) {
+  w_.Define("a", At(0, 0, 1, 10));
+  w_.Define("b", At(0, 0, 1, 10, "a"));
+  w_.Activate("a");
+  w_.Activate("b");
+  w_.ReleaseAll();
+  EXPECT_FALSE(w_.Exists("a"));
+  EXPECT_FALSE(w_.Exists("b"));
+  EXPECT_EQ(desk_.WindowOnTop(), "");
+}
+
+TEST_F(CharWindowsTest, TitleRowsAndColumnsOfAWindow) {
+  CharWindowSpec s = At(1, 1, 14, 76);
+  s.title = "Ayuda";
+  ASSERT_TRUE(w_.Define("_wwait", s));
+  EXPECT_EQ(desk_.TitleOf("_WWAIT"), "Ayuda");
+  EXPECT_EQ(desk_.TitleOf("none"), "");
+  EXPECT_EQ(w_.Find("_wwait")->spec().rows, 14);
+  EXPECT_EQ(w_.Find("_wwait")->spec().cols, 76);
+}
+
+TEST_F(CharWindowsTest, FiguresAreKeptUntilClear) {
+  ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
+  const Figure f{Figure::Kind::kRectangle, 1, 2, 30, 40, 1, colour::kDarkGrey, false};
+  EXPECT_TRUE(w_.Draw("_wwait", f));
+  EXPECT_FALSE(w_.Draw("none", f));
+  ASSERT_EQ(w_.Find("_wwait")->figures().size(), 1u);
+  EXPECT_EQ(w_.Find("_wwait")->figures()[0], f);
+  w_.Clear("_wwait");
+  EXPECT_TRUE(w_.Find("_wwait")->figures().empty());
+}
+
+}  // namespace
+}  // namespace ui
