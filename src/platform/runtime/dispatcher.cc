@@ -31,7 +31,7 @@ void Dispatcher::RunErased(const std::function<MaybeError()>& statement) {
     if (!error) return;
     const std::shared_ptr<ErrorHandler> handler = handler_;
     if (!*handler) Fail(*error);
-    if ((*handler)(*error) == HandlerAnswer::kQuit) EndRun(1);
+    if ((*handler)(*error) == HandlerAnswer::kQuit) EndRun(kExitEndedAtOnce);
   }
 }
 

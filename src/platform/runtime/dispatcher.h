@@ -31,6 +31,9 @@
 namespace runtime {
 
 enum class HandlerAnswer { kRetry, kQuit };
+
+// The exit code of a run that ended at once (kQuit, or EndRun by a Part).
+constexpr int kExitEndedAtOnce = 2;
 using ErrorHandler = std::function<HandlerAnswer(const Error&)>;
 
 // The platform's own error reporting, used when no handler is installed.

@@ -31,6 +31,7 @@ constexpr int kNumericOverflow = 39;
 constexpr int kMemoFileInvalid = 41;
 constexpr int kFieldNotFound = 47;
 constexpr int kNoTableOpen = 52;
+constexpr int kMemvarFileInvalid = 55;
 constexpr int kCannotCreateFile = 102;
 constexpr int kIndexDoesNotMatch = 114;
 constexpr int kProcedureNotFound = 1001;

@@ -1,0 +1,30 @@
+#include "startup/tz_ldlibs.h"
+
+#include "shell/runtime_library.h"
+
+namespace startup {
+
+void DefineInvoiceModules(runtime::Registry& registry) {
+  for (std::string_view m : {kInvoiceCrypto, kInvoiceTypes, kInvoiceQr}) registry.DefineModule(m);
+  if (!registry.IsRegistered(kDeclarePki)) {
+    // Declares the PKI library's functions for the invoice procedures. On
+    // Linux there is no such library to bind yet, so it declares nothing.
+    registry.Register(kInvoiceCrypto, kDeclarePki, [](runtime::Args) { return runtime::Value(); });
+  }
+}
+
+void TzLdlibs(runtime::Runtime& rt) {
+  runtime::Registry& reg = rt.registry();
+  runtime::Dispatcher& d = rt.dispatcher();
+  for (std::string_view m :
+       {shell::kOfficeProcedures, shell::kDialogProcedures, shell::kShellProcedures}) {
+    d.Run([&] { return reg.Load(m); });
+  }
+  reg.Call(shell::kDeclareShellFunctions);
+  d.Run([&] { return reg.Load(kInvoiceCrypto); });
+  d.Run([&] { return reg.Load(kInvoiceTypes); });
+  reg.Call(kDeclarePki);
+  d.Run([&] { return reg.Load(kInvoiceQr); });
+}
+
+}  // namespace startup
