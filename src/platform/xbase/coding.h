@@ -42,6 +42,16 @@ inline void StoreBE32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
+// Little-endian integers of 1 to 8 bytes (the packed .cdx leaf entries).
+inline uint64_t LoadLEN(const uint8_t* p, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+inline void StoreLEN(uint8_t* p, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 inline double LoadLEDouble(const uint8_t* p) {
   uint64_t bits = LoadLE64(p);
   double d;

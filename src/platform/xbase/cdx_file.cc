@@ -1,0 +1,280 @@
+#include "platform/xbase/cdx_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/runtime/text.h"
+#include "platform/xbase/cdx_format.h"
+#include "platform/xbase/cdx_page.h"
+#include "platform/xbase/cdx_tag_builder.h"
+#include "platform/xbase/cdx_tag_cursor.h"
+#include "platform/xbase/coding.h"
+
+namespace xbase {
+namespace {
+
+std::string PoolText(const uint8_t* pool, uint32_t start, uint32_t length) {
+  // `length` counts the terminating 0; stop at the first 0 in any case.
+  std::string s(reinterpret_cast<const char*>(pool + start), length > 0 ? length - 1 : 0);
+  size_t z = s.find('\0');
+  if (z != std::string::npos) s.resize(z);
+  return s;
+}
+
+Status WriteFileAside(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return Status::IoError("Cannot create " + tmp.filename().string() + ": " + std::strerror(errno),
+                           runtime::err::kCannotCreateFile);
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int e = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return Status::IoError("Cannot write " + path.filename().string() + ": " + std::strerror(e),
+                             runtime::err::kWriteError);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    return Status::IoError("Cannot write " + path.filename().string(), runtime::err::kWriteError);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Status::IoError("Cannot replace " + path.filename().string() + ": " + std::strerror(e),
+                           runtime::err::kWriteError);
+  }
+  return Status::OK();
+}
+
+void WriteHeader(uint8_t* h, uint32_t root, uint32_t counter, uint32_t key_length, uint8_t options,
+                 bool descending, std::string_view key_expr, std::string_view for_expr) {
+  StoreLE32(h + cdx::kHdrRoot, root);
+  StoreLE32(h + cdx::kHdrFreeList, 0);
+  StoreBE32(h + cdx::kHdrCounter, counter);
+  StoreLE16(h + cdx::kHdrKeyLength, static_cast<uint16_t>(key_length));
+  h[cdx::kHdrOptions] = options;
+  h[cdx::kHdrSignature] = cdx::kSignatureMachine;
+  StoreLE16(h + cdx::kHdrDescending, descending ? 1 : 0);
+  uint16_t key_len = static_cast<uint16_t>(key_expr.size() + 1);
+  StoreLE16(h + cdx::kHdrForStart, key_len);
+  StoreLE16(h + cdx::kHdrForLength, static_cast<uint16_t>(for_expr.size() + 1));
+  StoreLE16(h + cdx::kHdrKeyStart, 0);
+  StoreLE16(h + cdx::kHdrKeyLengthExpr, key_len);
+  std::memcpy(h + cdx::kHdrPool, key_expr.data(), key_expr.size());
+  std::memcpy(h + cdx::kHdrPool + key_len, for_expr.data(), for_expr.size());
+}
+
+}  // namespace
+
+Result<std::unique_ptr<CdxFile>> CdxFile::Open(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Status::NotFound("Index file " + path.filename().string() + " does not exist.");
+  std::unique_ptr<CdxFile> f(new CdxFile(path));
+  f->image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status::IoError("Cannot read " + path.filename().string(), runtime::err::kReadError);
+  Status s = f->ReadDirectory();
+  if (!s.ok()) return s;
+  return f;
+}
+
+std::unique_ptr<CdxFile> CdxFile::Create(const std::filesystem::path& path) {
+  std::unique_ptr<CdxFile> f(new CdxFile(path));
+  f->dirty_ = true;
+  f->own_layout_ = true;
+  return f;
+}
+
+Status CdxFile::ReadDirectory() {
+  CdxImage image(path_.filename().string(), &image_);
+  if (image_.size() < cdx::kHeaderSize) return image.Corrupt(0, "file shorter than its header");
+  const uint8_t* h = image_.data();
+  if (LoadLE16(h + cdx::kHdrKeyLength) != cdx::kTagNameLength) {
+    return image.Corrupt(0, "tag directory key length is not 10");
+  }
+  counter_ = LoadBE32(h + cdx::kHdrCounter);
+  CdxTagCursor dir(&image, LoadLE32(h + cdx::kHdrRoot), cdx::kTagNameLength, cdx::kFillCharacter);
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (dir.SeekToFirst(); dir.Valid(); dir.Next()) {
+    found.emplace_back(dir.recno(), runtime::TrimRight(dir.key()));
+    if (found.size() > image.page_count()) return image.Corrupt(0, "tag directory too long");
+  }
+  if (!dir.status().ok()) return dir.status();
+  std::sort(found.begin(), found.end());
+  for (auto& [offset, name] : found) {
+    Tag t;
+    t.info.name = runtime::ToUpperAscii(name);
+    Status s = ReadTagHeader(offset, &t);
+    if (!s.ok()) return s;
+    tags_.push_back(std::move(t));
+  }
+  return Status::OK();
+}
+
+Status CdxFile::ReadTagHeader(uint32_t offset, Tag* tag) {
+  CdxImage image(path_.filename().string(), &image_);
+  Result<const uint8_t*> p1 = image.Page(offset, "tag header");
+  if (!p1.ok()) return p1.status();
+  Result<const uint8_t*> p2 = image.Page(offset + cdx::kPageSize, "tag expression pool");
+  if (!p2.ok()) return p2.status();
+  const uint8_t* h = *p1;
+  uint32_t key_length = LoadLE16(h + cdx::kHdrKeyLength);
+  if (key_length == 0 || key_length > cdx::kMaxKeyLength) return image.Corrupt(offset, "bad key length");
+  uint32_t key_start = LoadLE16(h + cdx::kHdrKeyStart);
+  uint32_t key_len = LoadLE16(h + cdx::kHdrKeyLengthExpr);
+  uint32_t for_start = LoadLE16(h + cdx::kHdrForStart);
+  uint32_t for_len = LoadLE16(h + cdx::kHdrForLength);
+  if (key_len == 0 || key_start + key_len > cdx::kPoolSize || for_start + for_len > cdx::kPoolSize) {
+    return image.Corrupt(offset, "expression beyond the pool");
+  }
+  const uint8_t* pool = h + cdx::kHdrPool;
+  tag->info.key_expr = PoolText(pool, key_start, key_len);
+  tag->info.for_expr = for_len > 1 ? PoolText(pool, for_start, for_len) : std::string();
+  tag->info.key_length = key_length;
+  tag->info.unique = (h[cdx::kHdrOptions] & cdx::kOptionUnique) != 0;
+  tag->info.descending = LoadLE16(h + cdx::kHdrDescending) != 0;
+  tag->info.foreign_collation = false;
+  for (uint32_t i = 0; i < cdx::kHdrCollationSize; ++i) {
+    if (h[cdx::kHdrCollation + i] != 0) tag->info.foreign_collation = true;
+  }
+  tag->header = offset;
+  tag->root = LoadLE32(h + cdx::kHdrRoot);
+  return Status::OK();
+}
+
+std::optional<size_t> CdxFile::FindTag(std::string_view name) const {
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    if (runtime::EqualsNoCase(tags_[i].info.name, runtime::Trim(name))) return i;
+  }
+  return std::nullopt;
+}
+
+Result<TagKeys*> CdxFile::Keys(size_t i) {
+  Tag& t = tags_[i];
+  if (t.keys) return t.keys.get();
+  auto keys = std::make_unique<TagKeys>(t.info.key_length);
+  CdxImage image(path_.filename().string(), &image_);
+  CdxTagCursor c(&image, t.root, t.info.key_length, cdx::kFillCharacter);
+  for (c.SeekToFirst(); c.Valid(); c.Next()) keys->Append(c.key(), c.recno());
+  if (!c.status().ok()) return c.status();
+  t.keys = std::move(keys);
+  return t.keys.get();
+}
+
+size_t CdxFile::PutTag(CdxTagInfo info, TagKeys keys) {
+  dirty_ = true;
+  info.name = runtime::ToUpperAscii(info.name);
+  std::optional<size_t> old = FindTag(info.name);
+  size_t i = old ? *old : tags_.size();
+  if (!old) tags_.emplace_back();
+  Tag& t = tags_[i];
+  t.info = std::move(info);
+  t.keys = std::make_unique<TagKeys>(std::move(keys));
+  t.changed = true;
+  return i;
+}
+
+Status CdxFile::DeleteTag(size_t i) {
+  // Every tag after it moves: load their keys before the image changes.
+  for (size_t j = i + 1; j < tags_.size(); ++j) {
+    Result<TagKeys*> k = Keys(j);
+    if (!k.ok()) return k.status();
+    tags_[j].changed = true;
+  }
+  tags_.erase(tags_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i < tags_.size()) tags_[i].changed = true;
+  dirty_ = true;
+  own_layout_ = false;  // rewrite the whole file at the next save
+  return Status::OK();
+}
+
+void CdxFile::MarkChanged(size_t i) {
+  tags_[i].changed = true;
+  dirty_ = true;
+}
+
+Status CdxFile::Save() {
+  if (!dirty_) return Status::OK();
+  size_t first = 0;
+  if (own_layout_) {
+    first = tags_.size();
+    for (size_t i = 0; i < tags_.size(); ++i) {
+      if (tags_[i].changed || tags_[i].header == 0) {
+        first = i;
+        break;
+      }
+    }
+    if (first == tags_.size()) first = 0;
+  }
+  for (size_t i = first; i < tags_.size(); ++i) {
+    const CdxTagInfo& info = tags_[i].info;
+    if (info.key_expr.size() + info.for_expr.size() + 2 > cdx::kPoolSize) {
+      return Status::InvalidArgument("Key expression too long for tag " + info.name + ".");
+    }
+    Result<TagKeys*> k = Keys(i);
+    if (!k.ok()) return k.status();
+  }
+  std::vector<uint8_t> out;
+  BuildImage(first, &out);
+  Status s = WriteFileAside(path_, out);
+  if (!s.ok()) return s;
+  image_ = std::move(out);
+  for (Tag& t : tags_) t.changed = false;
+  own_layout_ = true;
+  dirty_ = false;
+  return Status::OK();
+}
+
+void CdxFile::BuildImage(size_t first, std::vector<uint8_t>* out) {
+  if (first > 0) {
+    out->assign(image_.begin(), image_.begin() + tags_[first].header);
+  } else {
+    out->assign(cdx::kHeaderSize, 0);
+  }
+  ++counter_;
+  for (size_t i = first; i < tags_.size(); ++i) {
+    Tag& t = tags_[i];
+    t.header = static_cast<uint32_t>(out->size());
+    out->resize(out->size() + cdx::kHeaderSize, 0);
+    uint32_t max_recno = 0;
+    const TagKeys& keys = *t.keys;
+    for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) max_recno = std::max(max_recno, keys.recno(p));
+    CdxTagBuilder b(out, t.info.key_length, cdx::kFillCharacter, max_recno);
+    for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) b.Add(keys.key(p), keys.recno(p));
+    t.root = b.Finish();
+    uint8_t options = cdx::kOptionsTag;
+    if (t.info.unique) options |= cdx::kOptionUnique;
+    if (!t.info.for_expr.empty()) options |= cdx::kOptionFor;
+    WriteHeader(out->data() + t.header, t.root, 0, t.info.key_length, options, t.info.descending,
+                t.info.key_expr, t.info.for_expr);
+  }
+  // The directory: tag names in name order, "record numbers" the header offsets.
+  std::vector<std::pair<std::string, uint32_t>> names;
+  uint32_t max_offset = 0;
+  for (const Tag& t : tags_) {
+    names.emplace_back(runtime::PadRight(t.info.name, cdx::kTagNameLength), t.header);
+    max_offset = std::max(max_offset, t.header);
+  }
+  std::sort(names.begin(), names.end());
+  CdxTagBuilder dir(out, cdx::kTagNameLength, cdx::kFillCharacter, max_offset);
+  for (const auto& [name, offset] : names) dir.Add(name, offset);
+  uint32_t root = dir.Finish();
+  std::fill(out->begin(), out->begin() + cdx::kHeaderSize, 0);
+  WriteHeader(out->data(), root, counter_, cdx::kTagNameLength, cdx::kOptionsDirectory, false, "", "");
+}
+
+}  // namespace xbase

@@ -1,0 +1,36 @@
+// Collects (key, record number) pairs in any order and hands them back as
+// sorted TagKeys: the hot path of building a tag. Keys are kept in one flat
+// buffer and sorted through 16-byte handles (the key's first 8 bytes as a
+// big-endian integer, then the record number), so most comparisons touch
+// no key bytes.
+#ifndef PLATFORM_XBASE_TAG_SORTER_H_
+#define PLATFORM_XBASE_TAG_SORTER_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/tag_keys.h"
+
+namespace xbase {
+
+class TagSorter {
+ public:
+  explicit TagSorter(uint32_t key_length) : key_length_(key_length) {}
+  void Reserve(size_t n);
+  // REQUIRES: key.size() == key length; each recno given once.
+  void Add(std::string_view key, uint32_t recno);
+  size_t size() const { return recnos_.size(); }
+  // Sorted by key bytes, then record number; with `unique`, only the first
+  // record of each key is kept.
+  TagKeys Finish(bool unique);
+
+ private:
+  uint32_t key_length_;
+  std::vector<char> keys_;
+  std::vector<uint32_t> recnos_;
+};
+
+}  // namespace xbase
+
+#endif  // PLATFORM_XBASE_TAG_SORTER_H_
