@@ -21,18 +21,24 @@ constexpr int kStructuralIndexMissing = 1707;
 
 // The general case: numbers the handler does not know by meaning.
 constexpr int kFileDoesNotExist = 1;
+constexpr int kEndOfFileEncountered = 4;
+constexpr int kRecordOutOfRange = 5;
 constexpr int kFileExists = 7;
 constexpr int kDataTypeMismatch = 9;
 constexpr int kInvalidArgument = 11;
 constexpr int kVariableNotFound = 12;
 constexpr int kAliasNotFound = 13;
 constexpr int kAliasInUse = 24;
+constexpr int kNoOrderSet = 26;
+constexpr int kBeginningOfFileEncountered = 38;
 constexpr int kNumericOverflow = 39;
 constexpr int kMemoFileInvalid = 41;
 constexpr int kFieldNotFound = 47;
 constexpr int kNoTableOpen = 52;
 constexpr int kMemvarFileInvalid = 55;
 constexpr int kCannotCreateFile = 102;
+constexpr int kExclusiveRequired = 110;
+constexpr int kReadOnly = 111;
 constexpr int kIndexDoesNotMatch = 114;
 constexpr int kProcedureNotFound = 1001;
 constexpr int kReadError = 1104;

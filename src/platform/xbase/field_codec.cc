@@ -1,0 +1,189 @@
+#include "platform/xbase/field_codec.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/number_format.h"
+#include "platform/xbase/coding.h"
+
+namespace xbase {
+
+namespace {
+
+double ParseDecimal(const uint8_t* p, int width) {
+  char buf[64];
+  int n = 0;
+  for (int i = 0; i < width && n < 63; ++i) {
+    char c = static_cast<char>(p[i]);
+    if (c == ' ' || c == '\0') continue;
+    if (c == ',') c = '.';
+    buf[n++] = c;
+  }
+  buf[n] = '\0';
+  if (n == 0) return 0;
+  char* end = nullptr;
+  double v = std::strtod(buf, &end);
+  if (end == buf || !std::isfinite(v)) return 0;
+  return v;
+}
+
+Status Mismatch(const Field& f) {
+  return Status::InvalidArgument("Data type mismatch for field " + f.name,
+                                 runtime::err::kDataTypeMismatch);
+}
+
+}  // namespace
+
+runtime::Value DecodeField(const Field& f, const uint8_t* p) {
+  using runtime::Value;
+  switch (f.type) {
+    case 'N':
+    case 'F':
+      return Value::Num(ParseDecimal(p, f.width), f.decimals);
+    case 'D': {
+      auto jdn = runtime::DtosToDate(std::string_view(reinterpret_cast<const char*>(p), 8));
+      return Value::OfDate(runtime::Date{jdn ? *jdn : 0});
+    }
+    case 'T':
+    case '@': {
+      int32_t jdn = static_cast<int32_t>(LoadLE32(p));
+      int32_t ms = static_cast<int32_t>(LoadLE32(p + 4));
+      if (jdn <= 0) return Value::OfDateTime({});
+      if (ms < 0 || ms >= runtime::kMillisPerDay) ms = 0;
+      return Value::OfDateTime(runtime::DateTime{jdn, ms});
+    }
+    case 'L':
+      return Value::Logical(std::strchr("TtYy", p[0]) != nullptr && p[0] != 0);
+    case 'I':
+    case '+':
+      return Value::Num(static_cast<int32_t>(LoadLE32(p)), 0);
+    case 'Y':
+      return Value::Num(static_cast<double>(static_cast<int64_t>(LoadLE64(p))) / 10000.0, 4);
+    case 'B':
+    case 'O':
+      if (f.width == 8) return Value::Num(LoadLEDouble(p), f.decimals);
+      break;
+    default:
+      break;
+  }
+  return Value::Text(std::string(reinterpret_cast<const char*>(p), f.width));
+}
+
+Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
+  switch (f.type) {
+    case 'C':
+    case 'V':
+    case 'Q': {
+      if (!v.is_text()) return Mismatch(f);
+      const std::string& t = v.text();
+      size_t n = std::min(t.size(), static_cast<size_t>(f.width));
+      std::memcpy(p, t.data(), n);
+      std::memset(p + n, ' ', f.width - n);
+      return Status::OK();
+    }
+    case 'N':
+    case 'F': {
+      if (!v.is_number()) return Mismatch(f);
+      std::string s = runtime::FormatNumber(v.number(), f.width, f.decimals);
+      std::memcpy(p, s.data(), std::min<size_t>(s.size(), f.width));
+      return Status::OK();
+    }
+    case 'D': {
+      int32_t jdn;
+      if (v.is_date()) jdn = v.date().jdn;
+      else if (v.is_datetime()) jdn = v.datetime().jdn;
+      else return Mismatch(f);
+      std::string s = runtime::DateToDtos(jdn > 0 ? jdn : 0);
+      std::memcpy(p, s.data(), 8);
+      return Status::OK();
+    }
+    case 'T': {
+      runtime::DateTime t;
+      if (v.is_datetime()) t = v.datetime();
+      else if (v.is_date()) t = runtime::DateTime{v.date().jdn, 0};
+      else return Mismatch(f);
+      if (t.jdn <= 0) t = {};
+      StoreLE32(p, static_cast<uint32_t>(t.jdn));
+      StoreLE32(p + 4, static_cast<uint32_t>(t.millis));
+      return Status::OK();
+    }
+    case 'L':
+      if (!v.is_logical()) return Mismatch(f);
+      p[0] = v.logical() ? 'T' : 'F';
+      return Status::OK();
+    case 'I': {
+      if (!v.is_number()) return Mismatch(f);
+      double d = std::round(v.number());
+      if (d < -2147483648.0 || d > 2147483647.0)
+        return Status::InvalidArgument("Numeric overflow in field " + f.name,
+                                       runtime::err::kNumericOverflow);
+      StoreLE32(p, static_cast<uint32_t>(static_cast<int32_t>(d)));
+      return Status::OK();
+    }
+    case 'Y': {
+      if (!v.is_number()) return Mismatch(f);
+      double d = std::round(v.number() * 10000.0);
+      if (!(std::fabs(d) < 9.2e18))
+        return Status::InvalidArgument("Numeric overflow in field " + f.name,
+                                       runtime::err::kNumericOverflow);
+      StoreLE64(p, static_cast<uint64_t>(static_cast<int64_t>(d)));
+      return Status::OK();
+    }
+    case 'B':
+      if (!v.is_number() || f.width != 8) return Mismatch(f);
+      StoreLEDouble(p, v.number());
+      return Status::OK();
+    default:
+      return Status::NotSupported("Field " + f.name + " cannot be written");
+  }
+}
+
+void BlankField(const Field& f, uint8_t* p, bool ascii_memo) {
+  switch (f.type) {
+    case 'T': case '@': case 'I': case '+': case 'Y': case 'B': case 'O': case '0':
+      std::memset(p, 0, f.width);
+      return;
+    case 'M': case 'G': case 'P': case 'W':
+      std::memset(p, ascii_memo ? ' ' : 0, f.width);
+      return;
+    default:
+      std::memset(p, ' ', f.width);
+  }
+}
+
+uint32_t LoadMemoBlock(const Field& f, const uint8_t* p, bool ascii_memo) {
+  if (!ascii_memo && f.width == 4) return LoadLE32(p);
+  uint64_t n = 0;
+  for (int i = 0; i < f.width; ++i)
+    if (p[i] >= '0' && p[i] <= '9') n = n * 10 + (p[i] - '0');
+  return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+}
+
+void StoreMemoBlock(const Field& f, uint8_t* p, uint32_t block, bool ascii_memo) {
+  if (!ascii_memo && f.width == 4) {
+    StoreLE32(p, block);
+    return;
+  }
+  std::string s = block ? std::to_string(block) : "";
+  if (s.size() > static_cast<size_t>(f.width)) s = s.substr(s.size() - f.width);
+  std::memset(p, ' ', f.width);
+  std::memcpy(p + f.width - s.size(), s.data(), s.size());
+}
+
+runtime::Value EmptyValue(const Field& f) {
+  using runtime::Value;
+  switch (f.type) {
+    case 'N': case 'F': case 'I': case '+': case 'Y': case 'B': case 'O':
+      return Value::Num(0, f.type == 'Y' ? 4 : f.decimals);
+    case 'D': return Value::OfDate({});
+    case 'T': case '@': return Value::OfDateTime({});
+    case 'L': return Value::Logical(false);
+    case 'M': case 'G': case 'P': case 'W': return Value::Text("");
+    default: return Value::Text(std::string(f.width, ' '));
+  }
+}
+
+}  // namespace xbase

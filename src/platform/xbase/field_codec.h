@@ -1,0 +1,45 @@
+// Field bytes <-> runtime::Value, for every field type but memo contents
+// (the table reads those through its memo file).
+//
+//   type   stored                          value
+//   -----  ------------------------------  ----------------------------
+//   C V Q  raw bytes, blank padded         text, raw bytes as stored
+//   N F    ASCII decimal, right aligned    number (blank = 0)
+//   D      "YYYYMMDD" (blank = empty)      date
+//   T      LE int32 JDN, LE int32 ms       date-time (JDN 0 = empty)
+//   L      T/t/Y/y true, else false        logical
+//   I      LE int32                        number
+//   Y      LE int64, value x 10000         number, 4 decimals
+//   B      LE double                       number, the field's decimals
+//   M G    block number (LE or ASCII)      (memo text, by the table)
+#ifndef PLATFORM_XBASE_FIELD_CODEC_H_
+#define PLATFORM_XBASE_FIELD_CODEC_H_
+
+#include <cstdint>
+
+#include "platform/runtime/value.h"
+#include "platform/xbase/field.h"
+#include "platform/xbase/status.h"
+
+namespace xbase {
+
+// REQUIRES: !field.is_memo(). `field_bytes` points at the field in a record.
+runtime::Value DecodeField(const Field& field, const uint8_t* field_bytes);
+
+// Stores `value` into the field's bytes; a value of the wrong kind is a
+// data type mismatch and leaves the bytes unchanged. REQUIRES: !is_memo().
+Status EncodeField(const Field& field, const runtime::Value& value, uint8_t* field_bytes);
+
+// The blank form of a field (new records, append blank).
+void BlankField(const Field& field, uint8_t* field_bytes, bool ascii_memo);
+
+// Memo block numbers.
+uint32_t LoadMemoBlock(const Field& field, const uint8_t* field_bytes, bool ascii_memo);
+void StoreMemoBlock(const Field& field, uint8_t* field_bytes, uint32_t block, bool ascii_memo);
+
+// The empty value of a field's type (what an end-of-table record reads).
+runtime::Value EmptyValue(const Field& field);
+
+}  // namespace xbase
+
+#endif  // PLATFORM_XBASE_FIELD_CODEC_H_

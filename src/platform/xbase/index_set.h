@@ -1,0 +1,60 @@
+// The open indexes of a table, as the table and its work area use them.
+//
+// A table holds at most one IndexSet (its structural index). The table
+// calls the IndexHooks around every change; the work area navigates through
+// the controlling tag with First/Last/Next/Prev/Seek, which give record
+// numbers (0: none, i.e. past the end or before the start). With no
+// controlling tag the work area navigates in record-number order and does
+// not call these.
+#ifndef PLATFORM_XBASE_INDEX_SET_H_
+#define PLATFORM_XBASE_INDEX_SET_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/value.h"
+#include "platform/xbase/index_hooks.h"
+#include "platform/xbase/status.h"
+
+namespace xbase {
+
+class Table;
+
+class IndexSet : public IndexHooks {
+ public:
+  // The controlling tag's name ("" when there is none).
+  virtual std::string order() const = 0;
+  // Makes `tag` the controlling tag; "" returns to record order.
+  virtual Status SetOrder(std::string_view tag) = 0;
+
+  // Navigation in the controlling tag's order. REQUIRES: !order().empty().
+  virtual Result<uint32_t> First() = 0;
+  virtual Result<uint32_t> Last() = 0;
+  // The record after / before `recno` (the current record) in tag order.
+  virtual Result<uint32_t> Next(uint32_t recno) = 0;
+  virtual Result<uint32_t> Prev(uint32_t recno) = 0;
+  // The first record whose key begins with `key`; when there is none,
+  // found is false and recno is the record of the next higher key (0 at
+  // the end).
+  struct SeekResult {
+    bool found = false;
+    uint32_t recno = 0;  // the found record, else the next higher key's
+  };
+  virtual Result<SeekResult> Seek(const runtime::Value& key) = 0;
+
+  // Writes what is pending and closes the index files.
+  virtual Status Close() = 0;
+};
+
+// Opens the structural index `cdx_path` of `table` (called by the table at
+// open time when header byte 28 says there is one and the file exists).
+using IndexSetOpener = std::function<Result<std::unique_ptr<IndexSet>>(
+    Table& table, const std::filesystem::path& cdx_path)>;
+
+}  // namespace xbase
+
+#endif  // PLATFORM_XBASE_INDEX_SET_H_

@@ -1,0 +1,110 @@
+#include "platform/xbase/memo_file.h"
+
+#include <vector>
+
+#include "platform/xbase/coding.h"
+#include "platform/xbase/fpt_format.h"
+
+namespace xbase {
+
+namespace {
+
+Status Damaged(const FileHandle& f, const std::string& what) {
+  return Status::Corruption("Memo file " + f.name() + " is damaged: " + what);
+}
+
+}  // namespace
+
+Result<MemoFile> MemoFile::Open(const std::filesystem::path& path, bool writable) {
+  Result<FileHandle> f = FileHandle::Open(path, writable);
+  if (!f.ok()) return f.status();
+  MemoFile m;
+  m.file_ = std::move(*f);
+  Status s = m.Refresh();
+  if (!s.ok()) return s;
+  return m;
+}
+
+Status MemoFile::Refresh() {
+  Result<uint64_t> size = file_.Size();
+  if (!size.ok()) return size.status();
+  size_ = *size;
+  uint8_t head[8];
+  if (size_ < sizeof head) return Damaged(file_, "the header is truncated");
+  Status s = file_.ReadAt(0, head, sizeof head);
+  if (!s.ok()) return s;
+  next_free_ = LoadBE32(head + fpt::kNextFreeOffset);
+  block_size_ = LoadBE16(head + fpt::kBlockSizeOffset);
+  if (block_size_ == 0) return Damaged(file_, "the block size is zero");
+  return Status::OK();
+}
+
+Result<MemoFile> MemoFile::Create(const std::filesystem::path& path, uint32_t block_size) {
+  Result<FileHandle> f = FileHandle::Create(path);
+  if (!f.ok()) return f.status();
+  MemoFile m;
+  m.file_ = std::move(*f);
+  m.block_size_ = block_size ? block_size : fpt::kDefaultBlockSize;
+  Status s = m.Clear();
+  if (!s.ok()) return s;
+  return m;
+}
+
+Status MemoFile::WriteHeader() {
+  uint8_t head[8] = {};
+  StoreBE32(head + fpt::kNextFreeOffset, next_free_);
+  StoreBE16(head + fpt::kBlockSizeOffset, static_cast<uint16_t>(block_size_));
+  return file_.WriteAt(0, head, sizeof head);
+}
+
+Status MemoFile::Clear() {
+  next_free_ = fpt::FirstDataBlock(block_size_);
+  uint64_t data_start = static_cast<uint64_t>(next_free_) * block_size_;
+  Status s = file_.Truncate(0);
+  if (s.ok()) s = file_.Truncate(data_start);
+  if (s.ok()) s = WriteHeader();
+  if (s.ok()) size_ = data_start;
+  return s;
+}
+
+Result<std::string> MemoFile::Read(uint32_t block, uint32_t* type) const {
+  if (type) *type = fpt::kTypeText;
+  if (block == 0) return std::string();
+  uint64_t offset = static_cast<uint64_t>(block) * block_size_;
+  if (block < fpt::FirstDataBlock(block_size_) || offset + fpt::kBlockHeaderSize > size_)
+    return Damaged(file_, "memo block " + std::to_string(block) + " is past the end");
+  uint8_t head[fpt::kBlockHeaderSize];
+  Status s = file_.ReadAt(offset, head, sizeof head);
+  if (!s.ok()) return s;
+  uint64_t length = LoadBE32(head + fpt::kBlockLengthOffset);
+  if (type) *type = LoadBE32(head + fpt::kBlockTypeOffset);
+  if (offset + fpt::kBlockHeaderSize + length > size_)
+    return Damaged(file_, "memo block " + std::to_string(block) + " runs past the end");
+  std::string out(length, '\0');
+  s = file_.ReadAt(offset + fpt::kBlockHeaderSize, out.data(), length);
+  if (!s.ok()) return s;
+  return out;
+}
+
+Result<uint32_t> MemoFile::Append(std::string_view data, uint32_t type) {
+  if (data.empty()) return 0u;
+  uint32_t block = next_free_;
+  uint64_t total = fpt::kBlockHeaderSize + data.size();
+  uint64_t blocks = (total + block_size_ - 1) / block_size_;
+  if (block + blocks > 0xFFFFFFFFull)
+    return Status::IoError("Memo file " + file_.name() + " is full", runtime::err::kWriteError);
+  std::vector<uint8_t> buf(blocks * block_size_, 0);
+  StoreBE32(buf.data() + fpt::kBlockTypeOffset, type);
+  StoreBE32(buf.data() + fpt::kBlockLengthOffset, static_cast<uint32_t>(data.size()));
+  std::copy(data.begin(), data.end(), buf.begin() + fpt::kBlockHeaderSize);
+  uint64_t offset = static_cast<uint64_t>(block) * block_size_;
+  Status s = file_.WriteAt(offset, buf.data(), buf.size());
+  if (!s.ok()) return s;
+  next_free_ = static_cast<uint32_t>(block + blocks);
+  s = WriteHeader();
+  if (!s.ok()) return s;
+  size_ = std::max<uint64_t>(size_, offset + buf.size());
+  return block;
+}
+
+}  // namespace xbase

@@ -1,0 +1,620 @@
+#include "platform/xbase/table.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "platform/runtime/text.h"
+#include "platform/xbase/coding.h"
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/field_codec.h"
+#include "platform/xbase/fpt_format.h"
+#include "platform/xbase/table_files.h"
+
+namespace xbase {
+
+namespace {
+
+constexpr size_t kWindowBytes = 256 * 1024;
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<std::pair<uint64_t, uint64_t>>& Registry() {
+  static std::set<std::pair<uint64_t, uint64_t>> s;
+  return s;
+}
+void Register(const FileHandle& f) {
+  std::lock_guard<std::mutex> g(RegistryMutex());
+  Registry().insert({f.device(), f.inode()});
+}
+void Unregister(const FileHandle& f) {
+  std::lock_guard<std::mutex> g(RegistryMutex());
+  Registry().erase({f.device(), f.inode()});
+}
+
+// Takes the use lock: 3 when this process holds the file, 108 for another.
+Status TakeUseLock(FileHandle& f, bool exclusive) {
+  if (TableFileOpenHere(f.device(), f.inode()))
+    return Status::Busy("File '" + f.name() + "' is in use", runtime::err::kFileInUse);
+  Status s = f.Lock(kUseLockOffset, 1, exclusive);
+  if (s.IsBusy())
+    return Status::Busy("File '" + f.name() + "' is in use by another user",
+                        runtime::err::kFileInUseByOther);
+  return s;
+}
+
+void StampToday(DbfHeader& h) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm;
+  localtime_r(&now, &tm);
+  h.year = static_cast<uint8_t>(tm.tm_year % 100);
+  h.month = static_cast<uint8_t>(tm.tm_mon + 1);
+  h.day = static_cast<uint8_t>(tm.tm_mday);
+}
+
+}  // namespace
+
+void TableFileRenamed(const FileHandle& old_file, const FileHandle& new_file) {
+  std::lock_guard<std::mutex> g(RegistryMutex());
+  Registry().erase({old_file.device(), old_file.inode()});
+  Registry().insert({new_file.device(), new_file.inode()});
+}
+
+bool TableFileOpenHere(uint64_t device, uint64_t inode) {
+  std::lock_guard<std::mutex> g(RegistryMutex());
+  return Registry().count({device, inode}) != 0;
+}
+
+Table::~Table() { (void)Close(); }
+
+Result<std::unique_ptr<Table>> Table::Open(const runtime::FileResolver& files,
+                                           std::string_view name, const OpenOptions& options) {
+  std::string dbf_name = WithDefaultExtension(name, ".DBF");
+  std::filesystem::path path = files.PathFor(dbf_name);
+  Result<FileHandle> f = FileHandle::Open(path, !options.read_only);
+  if (!f.ok()) return f.status();
+  std::unique_ptr<Table> t(new Table());
+  Status s = t->Init(std::move(*f), files, dbf_name, options);
+  if (!s.ok()) return s;
+  return t;
+}
+
+Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::string_view dbf_name,
+                   const OpenOptions& options) {
+  mode_ = options.mode;
+  read_only_ = options.read_only;
+  bool exclusive_lock = mode_ == OpenMode::kExclusive && !read_only_;
+  Status s = TakeUseLock(dbf, exclusive_lock);
+  if (!s.ok()) return s;
+
+  Result<uint64_t> size = dbf.Size();
+  if (!size.ok()) return size.status();
+  std::vector<uint8_t> bytes(dbf::kFixedHeaderSize);
+  Result<size_t> got = dbf.ReadSome(0, bytes.data(), bytes.size());
+  if (!got.ok()) return got.status();
+  bytes.resize(*got);
+  if (bytes.size() == dbf::kFixedHeaderSize) {
+    size_t want = std::min<uint64_t>(DbfHeaderLengthHint(bytes.data()), *size);
+    if (want > bytes.size()) {
+      bytes.resize(want);
+      s = dbf.ReadAt(0, bytes.data(), want);
+      if (!s.ok()) return s;
+    }
+  }
+  Result<DbfHeader> h = ParseDbfHeader(bytes, *size, dbf.name());
+  if (!h.ok()) return h.status();
+  header_ = std::move(*h);
+  header_bytes_.assign(bytes.begin(), bytes.begin() + header_.header_length);
+  ascii_memo_ = header_.ascii_memo_pointers();
+  name_ = runtime::ToUpperAscii(StemOf(dbf_name));
+
+  std::string stem_name = WithoutExtension(dbf_name);
+  if (header_.has_memo_fields()) {
+    memo_path_ = files.PathFor(stem_name + (header_.version == dbf::kVersionDbase3Memo ? ".DBT" : ".FPT"));
+    Result<MemoFile> m = MemoFile::Open(memo_path_, !read_only_);
+    if (!m.ok()) {
+      if (m.status().IsNotFound())
+        return Status::NotFound("Memo file '" + memo_path_.filename().string() + "' is missing",
+                                runtime::err::kMemoFileInvalid);
+      return m.status();
+    }
+    s = m->file().Lock(kUseLockOffset, 1, exclusive_lock);
+    if (!s.ok()) return Status::Busy("File '" + m->file().name() + "' is in use by another user",
+                                     runtime::err::kFileInUseByOther);
+    memo_.emplace(std::move(*m));
+  }
+
+  blank_.assign(header_.record_length, ' ');
+  for (const Field& fd : header_.fields) BlankField(fd, blank_.data() + fd.offset, ascii_memo_);
+  window_capacity_ = mode_ == OpenMode::kExclusive
+                         ? std::max<uint32_t>(1, kWindowBytes / header_.record_length)
+                         : 1;
+  window_.assign(static_cast<size_t>(window_capacity_) * header_.record_length, 0);
+  cur_ = blank_.data();
+  recno_ = 0;
+
+  index_path_ = files.PathFor(stem_name + ".CDX");
+  dbf_ = std::move(dbf);
+  if (header_.flags & dbf::kFlagStructuralIndex) {
+    if (!std::filesystem::exists(index_path_)) {
+      if (!options.ignore_missing_index) {
+        dbf_.Close();
+        return Status::IndexMissing("Structural index file '" + index_path_.filename().string() +
+                                    "' of table '" + std::string(dbf_name) + "' is missing");
+      }
+    } else if (options.index_opener) {
+      Result<std::unique_ptr<IndexSet>> idx = options.index_opener(*this, index_path_);
+      if (!idx.ok()) {
+        dbf_.Close();
+        return idx.status();
+      }
+      index_ = std::move(*idx);
+    }
+  }
+  Register(dbf_);
+  return Status::OK();
+}
+
+Result<std::unique_ptr<Table>> Table::Create(const runtime::FileResolver& files,
+                                             std::string_view name,
+                                             const std::vector<FieldSpec>& specs) {
+  Result<std::vector<Field>> fields = LayOutFields(specs);
+  if (!fields.ok()) return fields.status();
+  std::string dbf_name = WithDefaultExtension(name, ".DBF");
+  std::string stem_name = WithoutExtension(dbf_name);
+  std::filesystem::path path = files.PathFor(dbf_name);
+
+  // A table that someone holds is not replaced.
+  if (std::filesystem::exists(path)) {
+    Result<FileHandle> old = FileHandle::Open(path, true);
+    if (!old.ok()) return old.status();
+    Status s = TakeUseLock(*old, true);
+    if (!s.ok()) return s;
+  }
+
+  DbfHeader h;
+  h.version = dbf::kVersionFree;
+  StampToday(h);
+  h.code_page = 0x03;
+  h.fields = std::move(*fields);
+  uint32_t length = 1;
+  for (const Field& f : h.fields) length += static_cast<uint32_t>(f.width);
+  h.record_length = static_cast<uint16_t>(length);
+  if (h.has_memo_fields()) h.flags |= dbf::kFlagMemo;
+  std::vector<uint8_t> bytes = BuildDbfHeader(h);
+  bytes.push_back(dbf::kEndOfFile);
+
+  AsideFile dbf_aside(path);
+  Status s = dbf_aside.Write(bytes);
+  if (!s.ok()) return s;
+  std::optional<AsideFile> memo_aside;
+  if (h.has_memo_fields()) {
+    memo_aside.emplace(files.PathFor(stem_name + ".FPT"));
+    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path());
+    if (!m.ok()) return m.status();
+    memo_aside->Adopt();
+  }
+  if (memo_aside) {
+    s = memo_aside->Commit();
+    if (!s.ok()) return s;
+  }
+  s = dbf_aside.Commit();
+  if (!s.ok()) return s;
+  OpenOptions options;
+  options.mode = OpenMode::kExclusive;
+  return Open(files, dbf_name, options);
+}
+
+Status Table::Close() {
+  if (!dbf_.is_open()) return Status::OK();
+  Status s = FlushWindow();
+  if (s.ok() && (header_dirty_ || touched_)) s = WriteHeaderCounts();
+  if (index_) {
+    Status is = index_->Close();
+    if (s.ok()) s = is;
+    index_.reset();
+  }
+  (void)UnlockAll();
+  Unregister(dbf_);
+  dbf_.Close();
+  memo_.reset();
+  return s;
+}
+
+Status Table::Flush() {
+  Status s = FlushWindow();
+  if (s.ok() && header_dirty_) s = WriteHeaderCounts();
+  return s;
+}
+
+int Table::FieldIndex(std::string_view name) const {
+  std::string stored = StoredFieldName(runtime::Trim(name));
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    const Field& f = header_.fields[i];
+    if (!f.is_system() && runtime::EqualsNoCase(f.name, stored)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Field* Table::FieldNamed(std::string_view name) const {
+  int i = FieldIndex(name);
+  return i < 0 ? nullptr : &header_.fields[i];
+}
+
+std::optional<KeyField> Table::FindField(std::string_view name) const {
+  int i = FieldIndex(name);
+  if (i < 0) return std::nullopt;
+  const Field& f = header_.fields[i];
+  return KeyField{i, f.type, f.width, f.decimals};
+}
+
+runtime::Value Table::FieldValue(int index) const {
+  Result<runtime::Value> v = Get(static_cast<size_t>(index));
+  if (v.ok()) return std::move(*v);
+  return runtime::Value::Text("");
+}
+
+std::optional<std::string_view> Table::RawField(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= header_.fields.size()) return std::nullopt;
+  const Field& f = header_.fields[index];
+  if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D') return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(cur_) + f.offset, f.width);
+}
+
+bool Table::has_structural_index_flag() const {
+  return (header_.flags & dbf::kFlagStructuralIndex) != 0;
+}
+
+Status Table::SetStructuralIndexFlag(bool on) {
+  Status s = CheckWritable("change");
+  if (!s.ok()) return s;
+  uint8_t flags = on ? (header_.flags | dbf::kFlagStructuralIndex)
+                     : (header_.flags & ~dbf::kFlagStructuralIndex);
+  if (flags == header_.flags) return Status::OK();
+  header_.flags = flags;
+  return WriteHeaderCounts();
+}
+
+Status Table::CloseIndexSet() {
+  if (!index_) return Status::OK();
+  Status s = index_->Close();
+  index_.reset();
+  return s;
+}
+
+Status Table::CheckWritable(const char* what) const {
+  if (!dbf_.is_open())
+    return Status::InvalidArgument("No table is open", runtime::err::kNoTableOpen);
+  if (read_only_)
+    return Status::AccessDenied(std::string("Cannot ") + what + " table '" + dbf_.name() +
+                                "': it is open read-only");
+  return Status::OK();
+}
+
+Status Table::RefreshCount() {
+  if (mode_ == OpenMode::kExclusive) return Status::OK();
+  uint8_t b[4];
+  Status s = dbf_.ReadAt(dbf::kRecordCountOffset, b, 4);
+  if (!s.ok()) return s;
+  uint32_t count = LoadLE32(b);
+  Result<uint64_t> size = dbf_.Size();
+  if (!size.ok()) return size.status();
+  if (header_.header_length + static_cast<uint64_t>(count) * header_.record_length > *size)
+    return Status::Corruption("Table " + dbf_.name() +
+                              " is damaged: the record count is beyond the end of the file");
+  header_.record_count = count;
+  return Status::OK();
+}
+
+uint8_t* Table::SlotFor(uint32_t recno) {
+  return window_.data() + static_cast<size_t>(recno - win_first_) * header_.record_length;
+}
+
+Status Table::Go(uint32_t recno) {
+  if (!dbf_.is_open())
+    return Status::InvalidArgument("No table is open", runtime::err::kNoTableOpen);
+  if (recno == 0 || recno > header_.record_count) {
+    if (recno > header_.record_count + 1)
+      return Status::InvalidArgument("Record " + std::to_string(recno) + " is out of range in " +
+                                         dbf_.name(),
+                                     runtime::err::kRecordOutOfRange);
+    cur_ = blank_.data();
+    recno_ = recno;
+    return Status::OK();
+  }
+  if (mode_ == OpenMode::kExclusive && InWindow(recno)) {
+    cur_ = SlotFor(recno);
+    recno_ = recno;
+    return Status::OK();
+  }
+  Status s = FlushWindow();
+  if (s.ok()) s = LoadWindow(recno);
+  return s;
+}
+
+Status Table::LoadWindow(uint32_t recno) {
+  uint32_t first = recno;
+  if (win_count_ > 0 && recno < win_first_ && window_capacity_ > 1)
+    first = recno >= window_capacity_ ? recno - window_capacity_ + 1 : 1;
+  uint32_t n = std::min(window_capacity_, header_.record_count - first + 1);
+  size_t rl = header_.record_length;
+  win_count_ = 0;
+  Status s = dbf_.ReadAt(header_.header_length + static_cast<uint64_t>(first - 1) * rl,
+                         window_.data(), n * rl);
+  if (!s.ok()) {
+    cur_ = blank_.data();
+    recno_ = 0;
+    return s;
+  }
+  win_first_ = first;
+  win_count_ = n;
+  cur_ = SlotFor(recno);
+  recno_ = recno;
+  return Status::OK();
+}
+
+Status Table::FlushWindow() {
+  if (dirty_hi_ == 0) return Status::OK();
+  size_t rl = header_.record_length;
+  const uint8_t* from = window_.data() + static_cast<size_t>(dirty_lo_ - win_first_) * rl;
+  size_t n = static_cast<size_t>(dirty_hi_ - dirty_lo_ + 1) * rl;
+  uint64_t offset = header_.header_length + static_cast<uint64_t>(dirty_lo_ - 1) * rl;
+  Status s;
+  if (dirty_hi_ == header_.record_count) {
+    // The end of the table: the records and the end byte in one write.
+    scratch_.assign(from, from + n);
+    scratch_.push_back(dbf::kEndOfFile);
+    s = dbf_.WriteAt(offset, scratch_.data(), scratch_.size());
+  } else {
+    s = dbf_.WriteAt(offset, from, n);
+  }
+  if (!s.ok()) return s;
+  dirty_lo_ = dirty_hi_ = 0;
+  if (header_dirty_) return WriteHeaderCounts();
+  return Status::OK();
+}
+
+Status Table::WriteHeaderCounts() {
+  StoreDbfHeaderCounts(header_bytes_.data(), header_);
+  Status s = dbf_.WriteAt(0, header_bytes_.data(), dbf::kFixedHeaderSize);
+  if (s.ok()) header_dirty_ = false;
+  return s;
+}
+
+void Table::Touch() {
+  if (touched_) return;
+  touched_ = true;
+  StampToday(header_);
+  header_dirty_ = true;
+}
+
+Result<runtime::Value> Table::Get(size_t field) const {
+  if (field >= header_.fields.size())
+    return Status::InvalidArgument("No such field", runtime::err::kFieldNotFound);
+  const Field& f = header_.fields[field];
+  if (at_phantom()) return EmptyValue(f);
+  if (f.is_memo()) {
+    uint32_t block = LoadMemoBlock(f, cur_ + f.offset, ascii_memo_);
+    if (!memo_ || block == 0) return runtime::Value::Text("");
+    Result<std::string> text = memo_->Read(block);
+    if (!text.ok()) return text.status();
+    return runtime::Value::Text(std::move(*text));
+  }
+  return DecodeField(f, cur_ + f.offset);
+}
+
+Result<runtime::Value> Table::Get(std::string_view field) const {
+  int i = FieldIndex(field);
+  if (i < 0)
+    return Status::NotFound("Field '" + std::string(field) + "' is not in table " + dbf_.name(),
+                            runtime::err::kVariableNotFound);
+  return Get(static_cast<size_t>(i));
+}
+
+Status Table::EncodeInto(uint8_t* rec, const std::vector<Assignment>& assignments) {
+  for (const Assignment& a : assignments) {
+    if (a.field >= header_.fields.size())
+      return Status::InvalidArgument("No such field", runtime::err::kFieldNotFound);
+    const Field& f = header_.fields[a.field];
+    if (f.is_memo()) {
+      if (!a.value.is_text())
+        return Status::InvalidArgument("Data type mismatch for field " + f.name,
+                                       runtime::err::kDataTypeMismatch);
+      if (!memo_)
+        return Status::NotFound("Table " + dbf_.name() + " has no memo file",
+                                runtime::err::kMemoFileInvalid);
+      uint32_t block = 0;
+      if (!a.value.text().empty()) {
+        if (mode_ == OpenMode::kShared) {
+          Status s = memo_->Refresh();
+          if (!s.ok()) return s;
+        }
+        Result<uint32_t> b =
+            memo_->Append(a.value.text(), f.type == 'M' ? fpt::kTypeText : fpt::kTypeObject);
+        if (!b.ok()) return b.status();
+        block = *b;
+      }
+      StoreMemoBlock(f, rec + f.offset, block, ascii_memo_);
+      continue;
+    }
+    Status s = EncodeField(f, a.value, rec + f.offset);
+    if (!s.ok()) return s;
+  }
+  return Status::OK();
+}
+
+Status Table::Replace(size_t field, const runtime::Value& value) {
+  return Replace(std::vector<Assignment>{{field, value}});
+}
+
+Status Table::Replace(const std::vector<Assignment>& assignments) {
+  Status s = CheckWritable("update");
+  if (!s.ok() || at_phantom()) return s;
+  bool auto_lock = false;
+  if (mode_ == OpenMode::kShared &&
+      std::find(record_locks_.begin(), record_locks_.end(), recno_) == record_locks_.end()) {
+    s = LockRecord(recno_);
+    if (!s.ok()) return s;
+    auto_lock = true;
+    s = LoadWindow(recno_);  // the latest bytes, now that we hold the record
+    if (!s.ok()) return s;
+  }
+  scratch_.assign(cur_, cur_ + header_.record_length);
+  s = EncodeInto(scratch_.data(), assignments);
+  if (s.ok() && index_) s = index_->BeforeUpdate(recno_);
+  if (s.ok()) {
+    std::memcpy(cur_, scratch_.data(), header_.record_length);
+    Touch();
+    if (mode_ == OpenMode::kShared) {
+      s = SharedWriteCurrent();
+    } else {
+      dirty_lo_ = dirty_lo_ ? std::min(dirty_lo_, recno_) : recno_;
+      dirty_hi_ = std::max(dirty_hi_, recno_);
+    }
+    if (s.ok() && index_) s = index_->AfterUpdate(recno_);
+  }
+  if (auto_lock) {
+    dbf_.Unlock(RecordLockOffset(recno_), 1);
+    record_locks_.erase(std::find(record_locks_.begin(), record_locks_.end(), recno_));
+  }
+  return s;
+}
+
+Status Table::SharedWriteCurrent() {
+  Status s = dbf_.WriteAt(header_.header_length +
+                              static_cast<uint64_t>(recno_ - 1) * header_.record_length,
+                          cur_, header_.record_length);
+  if (s.ok() && header_dirty_) s = WriteHeaderCounts();
+  return s;
+}
+
+Status Table::SetDeleted(bool deleted) {
+  Status s = CheckWritable("update");
+  if (!s.ok() || at_phantom()) return s;
+  uint8_t flag = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
+  if (cur_[0] == flag) return Status::OK();
+  if (mode_ == OpenMode::kShared) {
+    bool held = std::find(record_locks_.begin(), record_locks_.end(), recno_) != record_locks_.end();
+    if (!held) {
+      s = LockRecord(recno_);
+      if (!s.ok()) return s;
+    }
+    cur_[0] = flag;
+    Touch();
+    s = SharedWriteCurrent();
+    if (!held) {
+      dbf_.Unlock(RecordLockOffset(recno_), 1);
+      record_locks_.pop_back();
+    }
+    return s;
+  }
+  cur_[0] = flag;
+  Touch();
+  dirty_lo_ = dirty_lo_ ? std::min(dirty_lo_, recno_) : recno_;
+  dirty_hi_ = std::max(dirty_hi_, recno_);
+  return Status::OK();
+}
+
+Status Table::AppendBlank() {
+  Status s = CheckWritable("append to");
+  if (!s.ok()) return s;
+  return AppendPrepared(blank_.data());
+}
+
+Status Table::AppendValues(const std::vector<runtime::Value>& values) {
+  Status s = CheckWritable("append to");
+  if (!s.ok()) return s;
+  std::vector<Assignment> as;
+  size_t field = 0;
+  for (const runtime::Value& v : values) {
+    while (field < header_.fields.size() && header_.fields[field].is_system()) ++field;
+    if (field >= header_.fields.size())
+      return Status::InvalidArgument("More values than fields in " + dbf_.name());
+    as.push_back({field++, v});
+  }
+  std::vector<uint8_t> rec = blank_;
+  s = EncodeInto(rec.data(), as);
+  if (!s.ok()) return s;
+  return AppendPrepared(rec.data());
+}
+
+Status Table::AppendPrepared(const uint8_t* rec) {
+  size_t rl = header_.record_length;
+  if (header_.record_count == 0xFFFFFFFFu)
+    return Status::InvalidArgument("Table " + dbf_.name() + " is full");
+  Status s;
+  if (mode_ == OpenMode::kShared) {
+    s = dbf_.Lock(kHeaderLockOffset, 1, true);
+    if (s.IsBusy())
+      return Status::Busy("Table " + dbf_.name() + " is being appended to by another user",
+                          runtime::err::kRecordInUse);
+    if (!s.ok()) return s;
+    s = RefreshCount();
+    if (s.ok()) {
+      std::vector<uint8_t> buf(rec, rec + rl);
+      buf.push_back(dbf::kEndOfFile);
+      s = dbf_.WriteAt(header_.header_length + static_cast<uint64_t>(header_.record_count) * rl,
+                       buf.data(), buf.size());
+    }
+    if (s.ok()) {
+      ++header_.record_count;
+      Touch();
+      header_dirty_ = true;
+      s = WriteHeaderCounts();
+      if (!s.ok()) --header_.record_count;
+    }
+    dbf_.Unlock(kHeaderLockOffset, 1);
+    if (!s.ok()) return s;
+    std::memcpy(window_.data(), rec, rl);
+    win_first_ = header_.record_count;
+    win_count_ = 1;
+  } else {
+    uint32_t next = header_.record_count + 1;
+    if (win_count_ == 0 || win_first_ + win_count_ != next || win_count_ >= window_capacity_) {
+      s = FlushWindow();
+      if (!s.ok()) return s;
+      win_first_ = next;
+      win_count_ = 0;
+    }
+    std::memcpy(window_.data() + static_cast<size_t>(win_count_) * rl, rec, rl);
+    ++win_count_;
+    header_.record_count = next;
+    Touch();
+    header_dirty_ = true;
+    dirty_lo_ = dirty_lo_ ? dirty_lo_ : next;
+    dirty_hi_ = next;
+  }
+  recno_ = header_.record_count;
+  cur_ = SlotFor(recno_);
+  if (index_) return index_->AfterAppend(recno_);
+  return Status::OK();
+}
+
+Status Table::LockRecord(uint32_t recno) {
+  if (mode_ == OpenMode::kExclusive) return Status::OK();
+  if (std::find(record_locks_.begin(), record_locks_.end(), recno) != record_locks_.end())
+    return Status::OK();
+  Status s = dbf_.Lock(RecordLockOffset(recno), 1, true);
+  if (s.IsBusy())
+    return Status::Busy("Record " + std::to_string(recno) + " of " + dbf_.name() +
+                            " is in use by another user",
+                        runtime::err::kRecordInUse);
+  if (!s.ok()) return s;
+  record_locks_.push_back(recno);
+  return Status::OK();
+}
+
+Status Table::UnlockAll() {
+  for (uint32_t r : record_locks_) dbf_.Unlock(RecordLockOffset(r), 1);
+  record_locks_.clear();
+  return Status::OK();
+}
+
+}  // namespace xbase

@@ -1,0 +1,192 @@
+// One open table: the .dbf, its .fpt and its structural index set.
+//
+// Records are reached by number (1..record_count()). The current record is
+// a raw buffer; Get/Replace convert between its bytes and runtime::Value.
+// Every change of a record goes through Replace/SetDeleted/Append*, which
+// also call the index set's hooks.
+//
+// Buffering: an exclusive table keeps a window of consecutive records in
+// memory and writes changed ones when the window moves, on Flush and on
+// Close (header count and the 0x1A end byte with them). A shared table
+// re-reads the record at every move and writes every change at once,
+// under the record's lock (the header lock for appends).
+#ifndef PLATFORM_XBASE_TABLE_H_
+#define PLATFORM_XBASE_TABLE_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/file_resolver.h"
+#include "platform/runtime/value.h"
+#include "platform/xbase/dbf_header.h"
+#include "platform/xbase/field.h"
+#include "platform/xbase/file_handle.h"
+#include "platform/xbase/index_set.h"
+#include "platform/xbase/memo_file.h"
+#include "platform/xbase/record_view.h"
+#include "platform/xbase/status.h"
+
+namespace xbase {
+
+enum class OpenMode { kShared, kExclusive };
+
+struct OpenOptions {
+  OpenMode mode = OpenMode::kExclusive;
+  bool read_only = false;
+  // Open even when the header names a structural index whose file is gone
+  // (the table then opens without it); otherwise that is error 1707.
+  bool ignore_missing_index = false;
+  // Opens the structural index; none given: the table opens without it.
+  IndexSetOpener index_opener;
+};
+
+class Table : public RecordView {
+ public:
+  // `name` is resolved through `files`; ".DBF" is added when it has no
+  // extension.
+  static Result<std::unique_ptr<Table>> Open(const runtime::FileResolver& files,
+                                             std::string_view name, const OpenOptions& options);
+  // Creates a free table (and its memo file when it has memo fields),
+  // replacing any file of that name, and opens it exclusively.
+  static Result<std::unique_ptr<Table>> Create(const runtime::FileResolver& files,
+                                               std::string_view name,
+                                               const std::vector<FieldSpec>& specs);
+  ~Table() override;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Writes what is pending and releases files and locks. Idempotent.
+  Status Close();
+  Status Flush();
+
+  const std::string& file_name() const { return dbf_.name(); }  // as on disk
+  const std::filesystem::path& path() const { return dbf_.path(); }
+  // The table name: the file name without its extension, upper case.
+  const std::string& name() const { return name_; }
+  OpenMode mode() const { return mode_; }
+  bool read_only() const { return read_only_; }
+
+  const std::vector<Field>& fields() const { return header_.fields; }
+  // Field by name (stored 10-character name, any case; a longer name is
+  // cut to 10). -1 when there is none. The null-flags column is not found.
+  int FieldIndex(std::string_view name) const;
+  const Field* FieldNamed(std::string_view name) const;
+  const DbfHeader& header() const { return header_; }
+
+  // What key expressions see (RecordView): fields by stored name and the
+  // current record's values (a memo that cannot be read gives "").
+  std::optional<KeyField> FindField(std::string_view name) const override;
+  runtime::Value FieldValue(int index) const override;
+  std::optional<std::string_view> RawField(int index) const override;
+  uint32_t record_count() const { return header_.record_count; }
+  uint16_t record_length() const { return header_.record_length; }
+  bool has_structural_index_flag() const;
+  // Sets or clears header byte 28 bit 0x01 (the index layer does, when it
+  // creates or removes the structural .cdx).
+  Status SetStructuralIndexFlag(bool on);
+  // The structural index's path (beside the table, same stem, ".CDX").
+  const std::filesystem::path& IndexPath() const { return index_path_; }
+  // Re-reads the record count (shared use: others may have appended).
+  Status RefreshCount();
+
+  IndexSet* index_set() { return index_.get(); }
+  void set_index_set(std::unique_ptr<IndexSet> index) { index_ = std::move(index); }
+  // Closes and drops the index set (the index file stays).
+  Status CloseIndexSet();
+
+  // Makes record `recno` current. recno 0 or record_count()+1 gives the
+  // blank end-of-table record; anything larger is an invalid argument.
+  Status Go(uint32_t recno);
+  uint32_t recno() const { return recno_; }
+  bool at_phantom() const { return recno_ == 0 || recno_ > header_.record_count; }
+  const uint8_t* record() const { return cur_; }
+  bool deleted() const { return cur_[0] == '*'; }
+
+  // The current record's field as a value (memo contents read from the
+  // .fpt; the blank record gives the type's empty value).
+  Result<runtime::Value> Get(size_t field) const;
+  Result<runtime::Value> Get(std::string_view field) const;
+
+  // Replaces fields of the current record; all or nothing. On the blank
+  // end-of-table record this does nothing.
+  struct Assignment {
+    size_t field;
+    runtime::Value value;
+  };
+  Status Replace(size_t field, const runtime::Value& value);
+  Status Replace(const std::vector<Assignment>& assignments);
+  Status SetDeleted(bool deleted);
+
+  // Adds a blank record at the end and makes it current.
+  Status AppendBlank();
+  // Adds a record with `values` in field order (fewer values leave the rest
+  // blank) and makes it current.
+  Status AppendValues(const std::vector<runtime::Value>& values);
+
+  // Removes deleted records for good and compacts the memo file: written
+  // aside, then renamed over. Exclusive use only. Leaves no record current.
+  Status Pack();
+  // Removes every record. Exclusive use only.
+  Status Zap();
+
+  // Record locks (shared use); exclusive use needs none.
+  Status LockRecord(uint32_t recno);
+  Status UnlockAll();
+
+ private:
+  Table() = default;
+  Status Init(FileHandle dbf, const runtime::FileResolver& files, std::string_view dbf_name,
+              const OpenOptions& options);
+  Status LoadWindow(uint32_t recno);
+  Status FlushWindow();
+  Status WriteHeaderCounts();
+  Status CheckWritable(const char* what) const;
+  Status EncodeInto(uint8_t* rec, const std::vector<Assignment>& assignments);
+  Status AppendPrepared(const uint8_t* rec);
+  Status SharedWriteCurrent();
+  void Touch();
+  uint8_t* SlotFor(uint32_t recno);
+  bool InWindow(uint32_t recno) const {
+    return recno >= win_first_ && recno < win_first_ + win_count_;
+  }
+
+  FileHandle dbf_;
+  std::optional<MemoFile> memo_;
+  std::unique_ptr<IndexSet> index_;
+  DbfHeader header_;
+  std::vector<uint8_t> header_bytes_;
+  std::string name_;
+  std::filesystem::path memo_path_;
+  std::filesystem::path index_path_;
+  std::vector<uint8_t> scratch_;
+  OpenMode mode_ = OpenMode::kExclusive;
+  bool read_only_ = false;
+  bool ascii_memo_ = false;
+  bool header_dirty_ = false;
+  bool touched_ = false;
+
+  std::vector<uint8_t> blank_;   // a blank record
+  std::vector<uint8_t> window_;  // records win_first_.. in memory
+  uint32_t window_capacity_ = 1;
+  uint32_t win_first_ = 1;
+  uint32_t win_count_ = 0;
+  uint32_t dirty_lo_ = 0, dirty_hi_ = 0;  // changed records in the window
+  uint8_t* cur_ = nullptr;
+  uint32_t recno_ = 0;
+  std::vector<uint32_t> record_locks_;
+};
+
+// The in-process registry of open table files, to tell "in use by this
+// process" (error 3) from "in use by another" (108).
+bool TableFileOpenHere(uint64_t device, uint64_t inode);
+// A table's file was replaced by another (pack).
+void TableFileRenamed(const FileHandle& old_file, const FileHandle& new_file);
+
+}  // namespace xbase
+
+#endif  // PLATFORM_XBASE_TABLE_H_

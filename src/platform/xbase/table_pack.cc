@@ -1,0 +1,140 @@
+// Pack and zap: the operations that remove records.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/field_codec.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_files.h"
+
+namespace xbase {
+
+namespace {
+
+constexpr size_t kChunkBytes = 1 << 20;
+
+Status NeedExclusive(const FileHandle& f, const char* what) {
+  return Status::InvalidArgument(std::string("Table '") + f.name() + "' must be open exclusively to " +
+                                     what,
+                                 runtime::err::kExclusiveRequired);
+}
+
+}  // namespace
+
+Status Table::Pack() {
+  Status s = CheckWritable("pack");
+  if (!s.ok()) return s;
+  if (mode_ != OpenMode::kExclusive) return NeedExclusive(dbf_, "pack it");
+  s = FlushWindow();
+  if (!s.ok()) return s;
+
+  const size_t rl = header_.record_length;
+  std::vector<const Field*> memo_fields;
+  for (const Field& f : header_.fields)
+    if (f.is_memo()) memo_fields.push_back(&f);
+
+  AsideFile dbf_aside(dbf_.path());
+  Result<FileHandle> out = FileHandle::Create(dbf_aside.temp_path());
+  if (!out.ok()) return out.status();
+  dbf_aside.Adopt();
+  s = out->Lock(kUseLockOffset, 1, true);
+  if (!s.ok()) return s;
+  std::optional<AsideFile> memo_aside;
+  std::optional<MemoFile> new_memo;
+  if (memo_ && !memo_fields.empty()) {
+    memo_aside.emplace(memo_path_);
+    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path(), memo_->block_size());
+    if (!m.ok()) return m.status();
+    memo_aside->Adopt();
+    new_memo.emplace(std::move(*m));
+    s = new_memo->file().Lock(kUseLockOffset, 1, true);
+    if (!s.ok()) return s;
+  }
+
+  // Copy the live records, a chunk at a time.
+  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  std::vector<uint8_t> in(per_chunk * rl), buf;
+  buf.reserve(per_chunk * rl + 1);
+  uint64_t write_at = header_.header_length;
+  uint32_t kept = 0;
+  for (uint32_t first = 1; first <= header_.record_count; first += per_chunk) {
+    uint32_t n = std::min(per_chunk, header_.record_count - first + 1);
+    s = dbf_.ReadAt(header_.header_length + static_cast<uint64_t>(first - 1) * rl, in.data(), n * rl);
+    if (!s.ok()) return s;
+    buf.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+      uint8_t* rec = in.data() + static_cast<size_t>(i) * rl;
+      if (rec[0] == dbf::kDeletedFlag) continue;
+      for (const Field* f : memo_fields) {
+        uint32_t block = LoadMemoBlock(*f, rec + f->offset, ascii_memo_);
+        if (block == 0) continue;
+        uint32_t type = 0;
+        Result<std::string> text = memo_->Read(block, &type);
+        if (!text.ok()) return text.status();
+        Result<uint32_t> nb = new_memo->Append(*text, type);
+        if (!nb.ok()) return nb.status();
+        StoreMemoBlock(*f, rec + f->offset, *nb, ascii_memo_);
+      }
+      buf.insert(buf.end(), rec, rec + rl);
+      ++kept;
+    }
+    s = out->WriteAt(write_at, buf.data(), buf.size());
+    if (!s.ok()) return s;
+    write_at += buf.size();
+  }
+  uint8_t end = dbf::kEndOfFile;
+  s = out->WriteAt(write_at, &end, 1);
+  if (!s.ok()) return s;
+  DbfHeader h = header_;
+  h.record_count = kept;
+  std::vector<uint8_t> head = header_bytes_;
+  StoreDbfHeaderCounts(head.data(), h);
+  s = out->WriteAt(0, head.data(), head.size());
+  if (s.ok()) s = out->Sync();
+  if (s.ok() && new_memo) s = new_memo->file().Sync();
+  if (!s.ok()) return s;
+
+  // Memo file first: a table never points into a memo file it did not write.
+  if (memo_aside) {
+    s = memo_aside->Commit();
+    if (!s.ok()) return s;
+  }
+  s = dbf_aside.Commit();
+  if (!s.ok()) return s;
+
+  TableFileRenamed(dbf_, *out);
+  dbf_ = std::move(*out);
+  if (new_memo) memo_.emplace(std::move(*new_memo));
+  header_.record_count = kept;
+  header_bytes_ = std::move(head);
+  header_dirty_ = false;
+  win_count_ = 0;
+  dirty_lo_ = dirty_hi_ = 0;
+  cur_ = blank_.data();
+  recno_ = 0;
+  if (index_) return index_->AfterPack();
+  return Status::OK();
+}
+
+Status Table::Zap() {
+  Status s = CheckWritable("zap");
+  if (!s.ok()) return s;
+  if (mode_ != OpenMode::kExclusive) return NeedExclusive(dbf_, "zap it");
+  win_count_ = 0;
+  dirty_lo_ = dirty_hi_ = 0;
+  cur_ = blank_.data();
+  recno_ = 0;
+  header_.record_count = 0;
+  Touch();
+  s = WriteHeaderCounts();
+  uint8_t end = dbf::kEndOfFile;
+  if (s.ok()) s = dbf_.Truncate(header_.header_length);
+  if (s.ok()) s = dbf_.WriteAt(header_.header_length, &end, 1);
+  if (s.ok() && memo_) s = memo_->Clear();
+  if (!s.ok()) return s;
+  if (index_) return index_->AfterZap();
+  return Status::OK();
+}
+
+}  // namespace xbase

@@ -1,0 +1,333 @@
+#include "platform/xbase/work_area.h"
+
+namespace xbase {
+
+namespace err = runtime::err;
+
+Status WorkArea::Attach(std::unique_ptr<Table> table, std::string alias) {
+  table_ = std::move(table);
+  alias_ = std::move(alias);
+  found_ = false;
+  return GoTop();
+}
+
+Status WorkArea::Close() {
+  if (!table_) return Status::OK();
+  Status s = table_->Close();
+  table_.reset();
+  alias_.clear();
+  eof_ = bof_ = true;
+  found_ = false;
+  return s;
+}
+
+Status WorkArea::NeedTable() const {
+  if (table_) return Status::OK();
+  return Status::InvalidArgument("No table is open in work area " + std::to_string(number_),
+                                 err::kNoTableOpen);
+}
+
+bool WorkArea::ordered() const {
+  const IndexSet* idx = const_cast<Table*>(table_.get())->index_set();
+  return idx != nullptr && !idx->order().empty();
+}
+
+bool WorkArea::Hidden() const { return settings_->deleted_hidden && table_->deleted(); }
+
+uint32_t WorkArea::recno() const { return table_ ? table_->recno() : 0; }
+uint32_t WorkArea::record_count() const { return table_ ? table_->record_count() : 0; }
+bool WorkArea::deleted() const { return table_ && !eof_ && table_->deleted(); }
+
+Status WorkArea::MoveTo(uint32_t recno) {
+  Status s = table_->Go(recno);
+  if (!s.ok()) return s;
+  eof_ = bof_ = false;
+  return Status::OK();
+}
+
+Status WorkArea::ToEnd() {
+  eof_ = true;
+  return table_->Go(table_->record_count() + 1);
+}
+
+Status WorkArea::StepRaw(int direction, uint32_t* next) {
+  uint32_t count = table_->record_count();
+  if (ordered()) {
+    IndexSet* idx = table_->index_set();
+    Result<uint32_t> r = eof_ ? (direction > 0 ? Result<uint32_t>(0u) : idx->Last())
+                              : (direction > 0 ? idx->Next(table_->recno()) : idx->Prev(table_->recno()));
+    if (!r.ok()) return r.status();
+    *next = *r;
+    return Status::OK();
+  }
+  uint32_t cur = eof_ ? count + 1 : table_->recno();
+  if (direction > 0) *next = cur >= count ? 0 : cur + 1;
+  else *next = cur <= 1 ? 0 : std::min(cur - 1, count);
+  return Status::OK();
+}
+
+// From the current record, moves in `direction` while the record is hidden;
+// false in *moved_off when it ran off the table.
+Status WorkArea::Settle(int direction) {
+  while (Hidden()) {
+    uint32_t next = 0;
+    Status s = StepRaw(direction, &next);
+    if (!s.ok()) return s;
+    if (next == 0) return ToEnd();
+    s = MoveTo(next);
+    if (!s.ok()) return s;
+  }
+  return Status::OK();
+}
+
+Status WorkArea::GoTop() {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  s = table_->RefreshCount();
+  if (!s.ok()) return s;
+  uint32_t first = table_->record_count() ? 1 : 0;
+  if (ordered()) {
+    Result<uint32_t> r = table_->index_set()->First();
+    if (!r.ok()) return r.status();
+    first = *r;
+  }
+  if (first == 0) {
+    s = ToEnd();
+  } else {
+    s = MoveTo(first);
+    if (s.ok()) s = Settle(+1);
+  }
+  if (s.ok() && eof_) bof_ = true;
+  return s;
+}
+
+Status WorkArea::GoBottom() {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  s = table_->RefreshCount();
+  if (!s.ok()) return s;
+  uint32_t last = table_->record_count();
+  if (ordered()) {
+    Result<uint32_t> r = table_->index_set()->Last();
+    if (!r.ok()) return r.status();
+    last = *r;
+  }
+  if (last == 0) {
+    s = ToEnd();
+  } else {
+    s = MoveTo(last);
+    if (s.ok()) s = Settle(-1);
+  }
+  if (s.ok() && eof_) bof_ = true;
+  return s;
+}
+
+Status WorkArea::Skip(int64_t n) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  if (n == 0) return eof_ ? Status::OK() : table_->Go(table_->recno());
+  int direction = n > 0 ? 1 : -1;
+  for (int64_t i = 0; i < (n > 0 ? n : -n); ++i) {
+    if (direction > 0 && eof_)
+      return Status::InvalidArgument("End of file encountered in " + table_->file_name(),
+                                     err::kEndOfFileEncountered);
+    if (direction < 0 && bof_)
+      return Status::InvalidArgument("Beginning of file encountered in " + table_->file_name(),
+                                     err::kBeginningOfFileEncountered);
+    uint32_t from = eof_ ? 0 : table_->recno();
+    bool was_eof = eof_;
+    for (;;) {
+      uint32_t next = 0;
+      s = StepRaw(direction, &next);
+      if (!s.ok()) return s;
+      if (next == 0) {
+        if (direction > 0) return ToEnd();
+        // Before the first record: stay on the first visible one.
+        if (was_eof || from == 0) {
+          s = ToEnd();
+          bof_ = true;
+          return s;
+        }
+        s = MoveTo(from);
+        bof_ = true;
+        return s;
+      }
+      s = MoveTo(next);
+      if (!s.ok()) return s;
+      if (!Hidden()) break;
+    }
+  }
+  return Status::OK();
+}
+
+Status WorkArea::Go(uint32_t recno) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  s = table_->RefreshCount();
+  if (!s.ok()) return s;
+  if (recno < 1 || recno > table_->record_count())
+    return Status::InvalidArgument("Record " + std::to_string(recno) + " is out of range in " +
+                                       table_->file_name(),
+                                   err::kRecordOutOfRange);
+  return MoveTo(recno);
+}
+
+Result<runtime::Value> WorkArea::Get(std::string_view field) const {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  return table_->Get(field);
+}
+
+Result<runtime::Value> WorkArea::Get(size_t field) const {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  return table_->Get(field);
+}
+
+Status WorkArea::Replace(std::string_view field, const runtime::Value& value) {
+  return Replace({{std::string(field), value}});
+}
+
+Status WorkArea::Replace(const std::vector<std::pair<std::string, runtime::Value>>& assignments) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  std::vector<Table::Assignment> as;
+  as.reserve(assignments.size());
+  for (const auto& [name, value] : assignments) {
+    int i = table_->FieldIndex(name);
+    if (i < 0)
+      return Status::NotFound("Field '" + name + "' is not in table " + table_->file_name(),
+                              err::kVariableNotFound);
+    as.push_back({static_cast<size_t>(i), value});
+  }
+  return table_->Replace(as);
+}
+
+Status WorkArea::AppendBlank() {
+  Status s = NeedTable();
+  if (s.ok()) s = table_->AppendBlank();
+  if (s.ok()) eof_ = bof_ = false;
+  return s;
+}
+
+Status WorkArea::Insert(const std::vector<runtime::Value>& values) {
+  Status s = NeedTable();
+  if (s.ok()) s = table_->AppendValues(values);
+  if (s.ok()) eof_ = bof_ = false;
+  return s;
+}
+
+Status WorkArea::Delete() {
+  Status s = NeedTable();
+  if (!s.ok() || eof_) return s;
+  return table_->SetDeleted(true);
+}
+
+Status WorkArea::Recall() {
+  Status s = NeedTable();
+  if (!s.ok() || eof_) return s;
+  return table_->SetDeleted(false);
+}
+
+Result<uint32_t> WorkArea::DeleteFor(const RecordPredicate& cond) {
+  uint32_t marked = 0;
+  Status s = Scan(cond, [&](WorkArea& area) -> Result<bool> {
+    if (!area.table_->deleted()) {
+      Status d = area.table_->SetDeleted(true);
+      if (!d.ok()) return d;
+      ++marked;
+    }
+    return true;
+  });
+  if (!s.ok()) return s;
+  return marked;
+}
+
+Status WorkArea::Locate(const RecordPredicate& cond) {
+  found_ = false;
+  Status s = GoTop();
+  while (s.ok() && !eof_) {
+    Result<bool> hit = cond(*this);
+    if (!hit.ok()) return hit.status();
+    if (*hit) {
+      found_ = true;
+      return Status::OK();
+    }
+    s = Skip(1);
+  }
+  return s;
+}
+
+Status WorkArea::Scan(const RecordPredicate& cond,
+                      const std::function<Result<bool>(WorkArea&)>& body) {
+  Status s = GoTop();
+  while (s.ok() && !eof_) {
+    bool take = true;
+    if (cond) {
+      Result<bool> hit = cond(*this);
+      if (!hit.ok()) return hit.status();
+      take = *hit;
+    }
+    if (take) {
+      Result<bool> go_on = body(*this);
+      if (!go_on.ok()) return go_on.status();
+      if (!*go_on || eof_) break;
+    }
+    s = Skip(1);
+  }
+  return s;
+}
+
+Status WorkArea::Pack() {
+  Status s = NeedTable();
+  if (s.ok()) s = table_->Pack();
+  if (s.ok()) s = GoTop();
+  return s;
+}
+
+Status WorkArea::Zap() {
+  Status s = NeedTable();
+  if (s.ok()) s = table_->Zap();
+  if (s.ok()) s = GoTop();
+  return s;
+}
+
+Status WorkArea::Unlock() {
+  if (!table_) return Status::OK();
+  return table_->UnlockAll();
+}
+
+std::string WorkArea::order() const {
+  if (!table_) return "";
+  const IndexSet* idx = const_cast<Table*>(table_.get())->index_set();
+  return idx ? idx->order() : "";
+}
+
+Status WorkArea::SetOrder(std::string_view tag) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  IndexSet* idx = table_->index_set();
+  if (!idx) {
+    if (tag.empty()) return Status::OK();
+    return Status::NotFound("Index tag '" + std::string(tag) + "' is not found for " +
+                                table_->file_name(),
+                            err::kTagNotFound);
+  }
+  return idx->SetOrder(tag);
+}
+
+Status WorkArea::Seek(const runtime::Value& key) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  found_ = false;
+  if (!ordered())
+    return Status::InvalidArgument("Table " + table_->file_name() + " has no order set",
+                                   err::kNoOrderSet);
+  Result<IndexSet::SeekResult> r = table_->index_set()->Seek(key);
+  if (!r.ok()) return r.status();
+  if (!r->found) return ToEnd();
+  found_ = true;
+  return MoveTo(r->recno);
+}
+
+}  // namespace xbase

@@ -1,0 +1,185 @@
+#include "platform/xbase/table.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/text.h"
+#include "platform/xbase/dbf_format.h"
+#include "test_dir.h"
+
+namespace xbase {
+namespace {
+
+using runtime::Value;
+
+std::vector<FieldSpec> Sample() {
+  return {{"Codigo", 'N', 6, 0},        {"Nombre_largo_cliente", 'C', 10, 0},
+          {"Saldo", 'N', 10, 2},        {"Fecha", 'D', 8, 0},
+          {"Momento", 'T', 8, 5},       {"Activo", 'L', 1, 0},
+          {"Notas", 'M', 25600, 0}};
+}
+
+int32_t Jdn(int y, int m, int d) { return runtime::JulianDayFromYmd({y, m, d}); }
+
+class TableTest : public TestDir {};
+
+TEST_F(TableTest, CreateLaysOutAFreeTableWithFixedStoredSizes) {
+  auto t = Table::Create(files, "cli", Sample());
+  ASSERT_TRUE(t.ok()) << t.status().message();
+  ASSERT_TRUE((*t)->Close().ok());
+  std::string b = Read("cli.DBF");
+  const size_t header_len = 32 + 32 * 7 + 1 + 263;
+  ASSERT_EQ(b.size(), header_len + 1);
+  EXPECT_EQ(uint8_t(b[0]), 0x30);
+  EXPECT_EQ(uint8_t(b[8]) | uint8_t(b[9]) << 8, header_len);
+  EXPECT_EQ(uint8_t(b[10]), 1 + 6 + 10 + 10 + 8 + 8 + 1 + 4);
+  EXPECT_EQ(uint8_t(b[28]), dbf::kFlagMemo);
+  EXPECT_EQ(b.substr(32, 11), std::string("CODIGO\0\0\0\0\0", 11));
+  EXPECT_EQ(b.substr(64, 11), std::string("NOMBRE_LAR\0", 11));
+  // T: 8 bytes, no decimals, binary flag; M: 4 bytes.
+  EXPECT_EQ(b[32 * 5 + 11], 'T');
+  EXPECT_EQ(uint8_t(b[32 * 5 + 16]), 8);
+  EXPECT_EQ(uint8_t(b[32 * 5 + 17]), 0);
+  EXPECT_EQ(uint8_t(b[32 * 5 + 18]), 0x04);
+  EXPECT_EQ(uint8_t(b[32 * 7 + 16]), 4);
+  EXPECT_EQ(uint8_t(b[32 * 8]), 0x0D);
+  EXPECT_EQ(uint8_t(b.back()), 0x1A);
+  std::string m = Read("cli.FPT");
+  ASSERT_EQ(m.size(), 512u);
+  EXPECT_EQ(m.substr(0, 8), std::string("\0\0\0\x08\0\0\0\x40", 8));
+}
+
+TEST_F(TableTest, RejectsBadFieldRows) {
+  struct Case {
+    FieldSpec spec;
+  } cases[] = {{{"A", 'C', 0, 0}},  {{"A", 'C', 255, 0}}, {{"A", 'N', 21, 0}},
+               {{"A", 'N', 5, 4}},  {{"", 'C', 5, 0}},    {{"A", 'X', 5, 0}},
+               {{"1A", 'C', 5, 0}}};
+  for (const Case& c : cases) {
+    auto t = Table::Create(files, "bad", {c.spec});
+    EXPECT_FALSE(t.ok()) << c.spec.name << c.spec.type << c.spec.width;
+  }
+  auto dup = Table::Create(files, "bad", {{"Cod_corredor", 'C', 5, 0}, {"COD_CORRED", 'N', 3, 0}});
+  EXPECT_FALSE(dup.ok());
+  EXPECT_FALSE(files.Exists("bad.dbf"));
+}
+
+TEST_F(TableTest, ValuesRoundTripThroughTheRecord) {
+  {
+    auto t = Table::Create(files, "cli", Sample());
+    ASSERT_TRUE(t.ok());
+    Table& tb = **t;
+    ASSERT_TRUE(tb.AppendBlank().ok());
+    ASSERT_TRUE(tb.Replace({{0, Value::Num(-42)},
+                            {1, Value::Text("Muñoz")},
+                            {2, Value::Num(1234.567)},
+                            {3, Value::OfDate({Jdn(2024, 2, 29)})},
+                            {4, Value::OfDateTime({Jdn(2024, 2, 29), 49530123})},
+                            {5, Value::Logical(true)},
+                            {6, Value::Text("first memo text")}})
+                    .ok());
+    ASSERT_TRUE(tb.AppendBlank().ok());
+    ASSERT_TRUE(tb.Close().ok());
+  }
+  OpenOptions o;
+  auto t = Table::Open(files, "CLI", o);
+  ASSERT_TRUE(t.ok()) << t.status().message();
+  Table& tb = **t;
+  ASSERT_EQ(tb.record_count(), 2u);
+  ASSERT_TRUE(tb.Go(1).ok());
+  EXPECT_EQ(tb.Get("codigo")->number(), -42);
+  EXPECT_EQ(tb.Get("NOMBRE_LARGO_CLIENTE")->text(), "Muñoz" + std::string(10 - 6, ' '));
+  EXPECT_DOUBLE_EQ(tb.Get("saldo")->number(), 1234.57);
+  EXPECT_EQ(tb.Get("saldo")->decimals(), 2);
+  EXPECT_EQ(tb.Get("fecha")->date().jdn, Jdn(2024, 2, 29));
+  EXPECT_EQ(tb.Get("momento")->datetime(), (runtime::DateTime{Jdn(2024, 2, 29), 49530123}));
+  EXPECT_TRUE(tb.Get("activo")->logical());
+  EXPECT_EQ(tb.Get("notas")->text(), "first memo text");
+  std::string raw(reinterpret_cast<const char*>(tb.record()), tb.record_length());
+  EXPECT_EQ(raw.substr(0, 27), "    -42Muñoz       1234.57");
+  // The blank record.
+  ASSERT_TRUE(tb.Go(2).ok());
+  EXPECT_EQ(tb.Get("codigo")->number(), 0);
+  EXPECT_TRUE(tb.Get("fecha")->date().empty());
+  EXPECT_TRUE(tb.Get("momento")->datetime().empty());
+  EXPECT_FALSE(tb.Get("activo")->logical());
+  EXPECT_EQ(tb.Get("notas")->text(), "");
+  raw.assign(reinterpret_cast<const char*>(tb.record()), tb.record_length());
+  EXPECT_EQ(raw, std::string(1 + 6 + 10 + 10 + 8, ' ') + std::string(8, '\0') + " " +
+                     std::string(4, '\0'));
+}
+
+TEST_F(TableTest, ReplaceIsAllOrNothingAndChecksTypes) {
+  auto t = Table::Create(files, "cli", Sample());
+  ASSERT_TRUE(t.ok());
+  Table& tb = **t;
+  ASSERT_TRUE(tb.AppendBlank().ok());
+  Status s = tb.Replace({{0, Value::Num(7)}, {1, Value::Num(3)}});
+  EXPECT_EQ(s.error_number(), runtime::err::kDataTypeMismatch);
+  EXPECT_EQ(tb.Get("codigo")->number(), 0);
+  // Too wide for N(6): asterisks, as the format stores an overflow.
+  ASSERT_TRUE(tb.Replace(0, Value::Num(12345678)).ok());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tb.record()) + 1, 6), "******");
+  EXPECT_EQ(tb.Get("nope").status().error_number(), runtime::err::kVariableNotFound);
+}
+
+TEST_F(TableTest, HeaderCountAndEndByteStayTrueAcrossBufferedAppends) {
+  auto t = Table::Create(files, "big", {{"A", 'C', 100, 0}});
+  ASSERT_TRUE(t.ok());
+  Table& tb = **t;
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(tb.AppendBlank().ok());
+    ASSERT_TRUE(tb.Replace(0, Value::Text(std::to_string(i))).ok());
+  }
+  ASSERT_TRUE(tb.Go(1).ok());
+  ASSERT_TRUE(tb.Replace(0, Value::Text("first")).ok());
+  ASSERT_TRUE(tb.Go(9999).ok());
+  EXPECT_EQ(runtime::TrimRight(tb.Get(size_t{0})->text()), "9998");
+  ASSERT_TRUE(tb.Close().ok());
+  std::string b = Read("big.DBF");
+  size_t hl = 32 + 32 + 1 + 263;
+  ASSERT_EQ(b.size(), hl + 10000 * 101 + 1);
+  EXPECT_EQ(uint8_t(b[4]) | uint8_t(b[5]) << 8, 10000);
+  EXPECT_EQ(b.substr(hl + 1, 5), "first");
+  EXPECT_EQ(b.substr(hl + 9999 * 101 + 1, 4), "9999");
+  EXPECT_EQ(uint8_t(b.back()), 0x1A);
+}
+
+TEST_F(TableTest, OpenReportsMissingAndDeniedFiles) {
+  OpenOptions o;
+  auto missing = Table::Open(files, "nothere", o);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.status().error_number(), runtime::err::kFileDoesNotExist);
+  EXPECT_NE(missing.status().message().find("nothere.DBF"), std::string::npos);
+  if (::geteuid() != 0) {
+    ASSERT_TRUE(Table::Create(files, "ro", {{"A", 'C', 1, 0}}).ok());
+    std::filesystem::permissions(dir / "ro.DBF", std::filesystem::perms::owner_read);
+    auto denied = Table::Open(files, "ro", o);
+    ASSERT_FALSE(denied.ok());
+    EXPECT_EQ(denied.status().error_number(), runtime::err::kFileAccessDenied);
+    o.read_only = true;
+    EXPECT_TRUE(Table::Open(files, "ro", o).ok());
+  }
+}
+
+TEST_F(TableTest, FieldLookupByStoredNameInAnyCase) {
+  auto t = Table::Create(files, "cli", Sample());
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ((*t)->FieldIndex("nombre_lar"), 1);
+  EXPECT_EQ((*t)->FieldIndex("Nombre_largo_cliente"), 1);
+  EXPECT_EQ((*t)->FieldIndex("NOMBRE_LARGO_OTRO"), 1);  // same first 10
+  EXPECT_EQ((*t)->FieldIndex("nombre"), -1);
+  const Field* f = (*t)->FieldNamed("saldo");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->type, 'N');
+  EXPECT_EQ(f->width, 10);
+  EXPECT_EQ(f->decimals, 2);
+  std::optional<KeyField> k = (*t)->FindField("SALDO");
+  ASSERT_TRUE(k.has_value());
+  EXPECT_EQ(k->index, 2);
+  EXPECT_EQ(k->width, 10);
+  EXPECT_FALSE((*t)->FindField("x").has_value());
+}
+
+}  // namespace
+}  // namespace xbase
