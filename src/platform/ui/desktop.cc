@@ -5,12 +5,25 @@ namespace ui {
 Desktop::Desktop(DesktopOptions options)
     : options_(options),
       windows_(screen_, stack_),
+      forms_(screen_, stack_, options.unattended),
       status_bar_(screen_),
-      prompter_(&screen_, options.unattended) {}
+      menu_bar_(screen_),
+      prompter_(&screen_, options.unattended),
+      shutdown_(screen_) {}
 
 std::string Desktop::TitleOf(std::string_view name) const {
   if (const CharWindow* w = windows_.Find(name)) return w->spec().title;
+  if (const Form* f = forms_.Find(name)) return f->caption();
   return {};
+}
+
+bool Desktop::Activate(std::string_view name) {
+  if (windows_.Activate(name, true)) return true;
+  if (Form* f = forms_.Find(name)) {
+    f->Show();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace ui

@@ -10,15 +10,20 @@
 
 #include "platform/ui/box_prompter.h"
 #include "platform/ui/char_windows.h"
+#include "platform/ui/event_loops.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/key_input.h"
+#include "platform/ui/menu_bar.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/shutdown.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/window_stack.h"
 
 namespace ui {
 
 struct DesktopOptions {
-  // No operator: message boxes go to standard error (see BoxPrompter).
+  // No operator: message boxes go to standard error (see BoxPrompter) and
+  // every row added to a list box is also written to standard output.
   bool unattended = false;
 };
 
@@ -33,6 +38,10 @@ class Desktop {
 
   Screen& screen() { return screen_; }
   CharWindows& windows() { return windows_; }
+  Forms& forms() { return forms_; }
+  MenuBar& menu_bar() { return menu_bar_; }
+  EventLoops& loops() { return loops_; }
+  Shutdown& shutdown() { return shutdown_; }
   StatusBar& status_bar() { return status_bar_; }
   KeyInput& keys() { return keys_; }
   BoxPrompter& prompter() { return prompter_; }
@@ -43,15 +52,22 @@ class Desktop {
   // The title of a character window or the caption of a form; "" when
   // there is no window of that name.
   std::string TitleOf(std::string_view name) const;
+  // Makes the character window or form of that name the window on top,
+  // shown. False when there is none.
+  bool Activate(std::string_view name);
 
  private:
   DesktopOptions options_;
   Screen screen_;
   WindowStack stack_;
   CharWindows windows_;
+  Forms forms_;
   StatusBar status_bar_;
+  MenuBar menu_bar_;
+  EventLoops loops_;
   KeyInput keys_;
   BoxPrompter prompter_;
+  Shutdown shutdown_;
 };
 
 }  // namespace ui

@@ -9,35 +9,9 @@
 #include <deque>
 
 #include "platform/ui/key_codes.h"
+#include "platform/ui/qt_keys.h"
 
 namespace ui {
-
-namespace {
-
-int CodeOf(const QKeyEvent& e) {
-  switch (e.key()) {
-    case Qt::Key_Escape: return key::kEscape;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return key::kEnter;
-    case Qt::Key_Up: return key::kUp;
-    case Qt::Key_Down: return key::kDown;
-    case Qt::Key_Left: return key::kLeft;
-    case Qt::Key_Right: return key::kRight;
-    case Qt::Key_Home: return key::kHome;
-    case Qt::Key_End: return key::kEnd;
-    case Qt::Key_PageUp: return key::kPageUp;
-    case Qt::Key_PageDown: return key::kPageDown;
-    case Qt::Key_Delete: return key::kDelete;
-    case Qt::Key_Tab: return key::kTab;
-    case Qt::Key_Backspace: return key::kBackspace;
-    default: break;
-  }
-  const QString text = e.text();
-  if (text.size() == 1 && text[0].unicode() > 0 && text[0].unicode() < 256) return text[0].unicode();
-  return runtime::key::kNone;  // a modifier alone, or a key with no code
-}
-
-}  // namespace
 
 struct KeyInput::Impl : public QObject {
   explicit Impl(KeyInput& owner) : owner(owner) {}
@@ -64,7 +38,7 @@ struct KeyInput::Impl : public QObject {
     }
     last_event = event;
     last_widget = widget;
-    const int code = CodeOf(*event);
+    const int code = KeyCodeOf(*event);
     if (code == runtime::key::kNone) return false;
     if (owner.assignments_.Run(code)) return true;
     if (buffer.size() < kTypeAhead) buffer.push_back(code);

@@ -1,0 +1,109 @@
+// A form: a window of its own over the screen, with members placed in
+// pixels (labels, command buttons, list boxes) reached by member name.
+// Forms are made, found and released through Forms; a Form& stays valid
+// until it is released and control is back in an event loop.
+//
+// While one of the form's handlers runs, the form is busy: it takes no
+// input, and a request to close it waits until the handler has returned.
+#ifndef PLATFORM_UI_FORM_H_
+#define PLATFORM_UI_FORM_H_
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/look.h"
+
+namespace ui {
+
+class Forms;
+
+// Position and size in pixels. A width or height of 0 takes the toolkit's
+// default for the member.
+struct PixelRect {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Form {
+ public:
+  using Handler = std::function<void()>;
+  // Gets a key code (key_codes.h); returns true when it used the key.
+  using KeyHandler = std::function<bool(int code)>;
+
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool released() const { return released_; }
+
+  void set_caption(const std::string& utf8);
+  std::string caption() const;
+  // Size of the client area in pixels; position relative to the screen.
+  void set_size(int width, int height);
+  void set_position(int left, int top);
+  // Centres the form over the screen.
+  void Centre();
+  PixelRect geometry() const;
+
+  // Members. A name already in use is refused (false).
+  bool AddLabel(std::string_view member, PixelRect at, const std::string& text, const FontSpec* font = nullptr);
+  bool AddButton(std::string_view member, PixelRect at, const std::string& caption, Handler on_click);
+  bool AddListBox(std::string_view member, PixelRect at);
+  bool HasMember(std::string_view member) const;
+
+  // Caption of a button, text of a label. False for no such member.
+  bool SetText(std::string_view member, const std::string& utf8);
+  std::string Text(std::string_view member) const;
+  bool SetEnabled(std::string_view member, bool enabled);
+  bool Enabled(std::string_view member) const;
+
+  // Adds a row at the end of a list box (and, in an unattended run, writes
+  // it to standard output). False for no such list.
+  bool AddRow(std::string_view list, const std::string& utf8);
+  std::vector<std::string> Rows(std::string_view list) const;
+
+  // Runs a button's click handler as a press of the button would; false
+  // when the button does not exist or is disabled.
+  bool Click(std::string_view button);
+
+  // With key preview the form's key handler sees every key before its
+  // members; without it, only the keys that no member used.
+  void set_key_preview(bool preview);
+  void set_key_handler(KeyHandler handler);
+  // Runs on a close request (the close box) instead of releasing the form.
+  void set_close_handler(Handler handler);
+  // Runs once when the form is released, by whatever means.
+  void set_destroy_handler(Handler handler);
+
+  void Show();
+  bool visible() const;
+  // As if the operator pressed the close box; runs at once, or after the
+  // running handler returns when the form is busy.
+  void RequestClose();
+  bool busy() const;
+
+  // Renders the form into a PNG file.
+  bool SaveImage(const std::string& path) const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Forms;
+  Form(Forms& forms, std::string name, bool unattended);
+
+  Forms& forms_;
+  std::string name_;
+  bool released_ = false;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui
+
+#endif  // PLATFORM_UI_FORM_H_

@@ -1,0 +1,62 @@
+// The Qt side of a Form. Only the window layer includes this.
+//
+// The Form's window owns the Form: deleting the widget (which a release
+// schedules) deletes the Form with it.
+#ifndef PLATFORM_UI_FORM_WIDGET_H_
+#define PLATFORM_UI_FORM_WIDGET_H_
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/text.h"
+#include "platform/ui/form.h"
+
+namespace ui {
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(QWidget* parent) : QWidget(parent, Qt::Window) {}
+  std::unique_ptr<Form> form;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+enum class MemberKind { kLabel, kButton, kList };
+
+struct Member {
+  MemberKind kind;
+  QWidget* widget;  // a child of the form's widget
+  Form::Handler on_click;
+};
+
+struct Form::Impl : public QObject {
+  FormWidget* widget = nullptr;  // owns the Form
+  std::map<std::string, Member> members;  // key: upper-case member name
+  bool unattended = false;
+  bool key_preview = false;
+  KeyHandler key_handler;
+  Handler close_handler;
+  Handler destroy_handler;
+  int busy = 0;
+  bool close_pending = false;
+  const QEvent* previewed = nullptr;  // the key the preview saw last
+
+  Member* Find(std::string_view name) {
+    auto it = members.find(runtime::ToUpperAscii(name));
+    return it == members.end() ? nullptr : &it->second;
+  }
+
+  // Key preview: the form's key handler sees keys meant for its members.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace ui
+
+#endif  // PLATFORM_UI_FORM_WIDGET_H_
