@@ -1,0 +1,503 @@
+#include "platform/xbase/cdx_index_set.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/text.h"
+#include "platform/xbase/cdx_format.h"
+#include "platform/xbase/tag_sorter.h"
+
+namespace xbase {
+
+namespace err = runtime::err;
+
+// The table's current record as key expressions see it.
+class CdxIndexSet::View : public RecordView {
+ public:
+  explicit View(Table& table) : table_(table) {}
+  std::optional<KeyField> FindField(std::string_view name) const override {
+    int i = table_.FieldIndex(name);
+    if (i < 0) return std::nullopt;
+    const Field& f = table_.fields()[static_cast<size_t>(i)];
+    return KeyField{i, f.type, f.width, f.decimals};
+  }
+  runtime::Value FieldValue(int index) const override {
+    Result<runtime::Value> v = table_.Get(static_cast<size_t>(index));
+    return v.ok() ? *v : runtime::Value();
+  }
+  std::optional<std::string_view> RawField(int index) const override {
+    const Field& f = table_.fields()[static_cast<size_t>(index)];
+    if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D') return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(table_.record()) + f.offset,
+                            static_cast<size_t>(f.width));
+  }
+
+ private:
+  Table& table_;
+};
+
+struct CdxIndexSet::Tag {
+  CdxFile* file = nullptr;
+  size_t index = 0;
+  std::optional<KeyExpression> key;
+  std::optional<KeyExpression> filter;
+  Status status;         // why the key or filter did not compile
+  bool checked = false;  // record numbers checked against the table
+  const CdxTagInfo& info() const { return file->tag(index); }
+};
+
+CdxIndexSet::CdxIndexSet(Table& table, const KeyFunctions& functions)
+    : table_(table), functions_(functions), view_(std::make_unique<View>(table)) {}
+
+CdxIndexSet::~CdxIndexSet() = default;
+
+void CdxIndexSet::AddFile(std::unique_ptr<CdxFile> file, bool structural) {
+  if (structural) structural_ = file.get();
+  files_.push_back(std::move(file));
+  Refresh();
+}
+
+CdxFile* CdxIndexSet::structural() const { return structural_; }
+
+CdxFile* CdxIndexSet::FileAt(const std::filesystem::path& path) const {
+  for (const auto& f : files_) {
+    std::error_code ec;
+    if (f->path() == path || std::filesystem::equivalent(f->path(), path, ec)) return f.get();
+  }
+  return nullptr;
+}
+
+// Rebuilds the tag list from the files, keeping the order by name.
+void CdxIndexSet::Refresh() {
+  std::string order = this->order();
+  std::vector<Tag> tags;
+  for (const auto& f : files_) {
+    for (size_t i = 0; i < f->tag_count(); ++i) {
+      Tag t;
+      t.file = f.get();
+      t.index = i;
+      for (const Tag& old : tags_) {
+        if (old.file == t.file && old.info().name == f->tag(i).name && old.key &&
+            old.key->text() == f->tag(i).key_expr) {
+          t.checked = old.checked;
+        }
+      }
+      Result<KeyExpression> key = KeyExpression::Compile(f->tag(i).key_expr, *view_, functions_);
+      if (key.ok()) t.key = *key; else t.status = key.status();
+      if (t.status.ok() && !f->tag(i).for_expr.empty()) {
+        Result<KeyExpression> filter = KeyExpression::Compile(f->tag(i).for_expr, *view_, functions_);
+        if (filter.ok()) t.filter = *filter; else t.status = filter.status();
+      }
+      tags.push_back(std::move(t));
+    }
+  }
+  tags_ = std::move(tags);
+  order_ = -1;
+  if (!order.empty()) {
+    for (size_t i = 0; i < tags_.size(); ++i) {
+      if (tags_[i].info().name == order) order_ = static_cast<int>(i);
+    }
+  }
+  ++generation_;
+}
+
+CdxIndexSet::Tag* CdxIndexSet::FindTag(std::string_view name) {
+  for (Tag& t : tags_) {
+    if (runtime::EqualsNoCase(t.info().name, runtime::Trim(name))) return &t;
+  }
+  return nullptr;
+}
+
+Status CdxIndexSet::Compiled(const Tag& t) const { return t.status; }
+
+Status CdxIndexSet::Maintainable(const Tag& t) const {
+  if (!t.status.ok()) return t.status;
+  if (t.key->type() != 'C' || t.key->width() != t.info().key_length || t.info().foreign_collation) {
+    return Status::NotSupported("Index tag " + t.info().name + " of " + t.file->path().filename().string() +
+                                " cannot be kept up to date by this engine; rebuild it.");
+  }
+  return Status::OK();
+}
+
+Result<TagKeys*> CdxIndexSet::Keys(Tag& t) {
+  Result<TagKeys*> keys = t.file->Keys(t.index);
+  if (!keys.ok() || t.checked) return keys;
+  const TagKeys& k = **keys;
+  uint32_t count = table_.record_count();
+  for (TagKeys::Pos p = k.Begin(); !k.AtEnd(p); k.Next(&p)) {
+    if (k.recno(p) == 0 || k.recno(p) > count) {
+      return Status::Corruption("Index file " + t.file->path().filename().string() +
+                                " does not match the table (tag " + t.info().name + ").");
+    }
+  }
+  t.checked = true;
+  return keys;
+}
+
+std::optional<std::string> CdxIndexSet::KeyOf(const Tag& t) {
+  if (t.filter && !t.filter->EvaluateCondition(*view_)) return std::nullopt;
+  std::string key;
+  t.key->EvaluateKey(*view_, &key);
+  return key;
+}
+
+Result<TagKeys> CdxIndexSet::Collect(const KeyExpression& key_expr, const KeyExpression* filter, bool unique) {
+  TagSorter sorter(key_expr.width());
+  uint32_t count = table_.record_count();
+  sorter.Reserve(count);
+  std::string key;
+  for (uint32_t r = 1; r <= count; ++r) {
+    Status s = table_.Go(r);
+    if (!s.ok()) return s;
+    if (filter != nullptr && !filter->EvaluateCondition(*view_)) continue;
+    key_expr.EvaluateKey(*view_, &key);
+    sorter.Add(key, r);
+  }
+  return sorter.Finish(unique);
+}
+
+Status CdxIndexSet::Build(CdxFile* file, std::string_view name, std::string_view key_expr) {
+  std::string tag = runtime::ToUpperAscii(runtime::Trim(name));
+  if (tag.empty() || tag.size() > cdx::kTagNameLength) {
+    return Status::InvalidArgument("Invalid tag name '" + std::string(name) + "'.", err::kInvalidArgument);
+  }
+  Result<KeyExpression> key = KeyExpression::Compile(key_expr, *view_, functions_);
+  if (!key.ok()) return key.status();
+  if (key->type() != 'C') {
+    return Status::NotSupported("Only character keys are supported: " + key->text() + ".");
+  }
+  if (key->width() == 0 || key->width() > cdx::kMaxKeyLength) {
+    return Status::InvalidArgument("Key too long: " + key->text() + ".", 112);
+  }
+  CdxTagInfo info{tag, key->text(), "", key->width(), false, false, false};
+  Result<TagKeys> keys = Collect(*key, nullptr, false);
+  if (!keys.ok()) return keys.status();
+  file->PutTag(info, std::move(*keys));
+  Status s = file->Save();
+  Refresh();
+  if (!s.ok()) return s;
+  if (Tag* built = FindTag(tag)) built->checked = true;
+  return SetOrder(tag);
+}
+
+Status CdxIndexSet::Remove(std::string_view name) {
+  Tag* t = FindTag(name);
+  if (t == nullptr) {
+    return Status::NotFound("Index tag '" + std::string(name) + "' is not found.", err::kTagNotFound);
+  }
+  CdxFile* file = t->file;
+  Status s = file->DeleteTag(t->index);
+  if (!s.ok()) return s;
+  if (file == structural_ && file->tag_count() == 0) {
+    std::error_code ec;
+    std::filesystem::remove(file->path(), ec);
+    if (ec) return Status::IoError("Cannot erase " + file->path().filename().string() + ": " + ec.message());
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (files_[i].get() == file) files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    structural_ = nullptr;
+    Refresh();
+    return table_.SetStructuralIndexFlag(false);
+  }
+  s = file->Save();
+  Refresh();
+  return s;
+}
+
+std::string CdxIndexSet::order() const { return order_ < 0 ? "" : tags_[static_cast<size_t>(order_)].info().name; }
+
+Status CdxIndexSet::SetOrder(std::string_view name) {
+  if (runtime::Trim(name).empty()) {
+    order_ = -1;
+    return Status::OK();
+  }
+  Tag* t = FindTag(name);
+  if (t == nullptr) {
+    return Status::NotFound("Index tag '" + runtime::ToUpperAscii(name) + "' is not found.", err::kTagNotFound);
+  }
+  Status s = Compiled(*t);
+  if (!s.ok()) return s;
+  Result<TagKeys*> keys = Keys(*t);
+  if (!keys.ok()) return keys.status();
+  order_ = static_cast<int>(t - tags_.data());
+  nav_generation_ = ~uint64_t{0};
+  return Status::OK();
+}
+
+Result<uint32_t> CdxIndexSet::First() {
+  if (order_ < 0) return 0u;
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  Result<TagKeys*> keys = Keys(t);
+  if (!keys.ok()) return keys.status();
+  TagKeys& k = **keys;
+  TagKeys::Pos p = t.info().descending ? k.Last() : k.Begin();
+  if (k.AtEnd(p)) return 0u;
+  nav_pos_ = p;
+  nav_recno_ = k.recno(p);
+  nav_generation_ = generation_;
+  return nav_recno_;
+}
+
+Result<uint32_t> CdxIndexSet::Last() {
+  if (order_ < 0) return 0u;
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  Result<TagKeys*> keys = Keys(t);
+  if (!keys.ok()) return keys.status();
+  TagKeys& k = **keys;
+  TagKeys::Pos p = t.info().descending ? k.Begin() : k.Last();
+  if (k.AtEnd(p)) return 0u;
+  nav_pos_ = p;
+  nav_recno_ = k.recno(p);
+  nav_generation_ = generation_;
+  return nav_recno_;
+}
+
+Result<uint32_t> CdxIndexSet::Next(uint32_t recno) { return Step(recno, true); }
+Result<uint32_t> CdxIndexSet::Prev(uint32_t recno) { return Step(recno, false); }
+
+Result<uint32_t> CdxIndexSet::Step(uint32_t recno, bool forward) {
+  if (order_ < 0) return 0u;
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  Result<TagKeys*> keys = Keys(t);
+  if (!keys.ok()) return keys.status();
+  TagKeys& k = **keys;
+  TagKeys::Pos p;
+  bool on_entry;
+  if (nav_generation_ == generation_ && nav_recno_ == recno) {
+    p = nav_pos_;
+    on_entry = true;
+  } else {
+    // Where the record's key stands (or would stand, when its filter
+    // leaves it out).
+    if (table_.recno() != recno) {
+      Status s = table_.Go(recno);
+      if (!s.ok()) return s;
+    }
+    std::string key;
+    t.key->EvaluateKey(*view_, &key);
+    p = k.LowerBound(key, recno);
+    on_entry = !k.AtEnd(p) && k.recno(p) == recno && k.key(p) == key;
+  }
+  if (forward != t.info().descending) {
+    if (on_entry) k.Next(&p);
+  } else if (!k.Prev(&p)) {
+    return 0u;
+  }
+  if (k.AtEnd(p)) return 0u;
+  nav_pos_ = p;
+  nav_recno_ = k.recno(p);
+  nav_generation_ = generation_;
+  return nav_recno_;
+}
+
+Result<IndexSet::SeekResult> CdxIndexSet::Seek(const runtime::Value& value) {
+  SeekResult r;
+  if (order_ < 0) return r;
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  if (!value.is_text()) {
+    return Status::InvalidArgument("Data type mismatch in seek on tag " + t.info().name + ".",
+                                   err::kDataTypeMismatch);
+  }
+  Result<TagKeys*> keys = Keys(t);
+  if (!keys.ok()) return keys.status();
+  TagKeys& k = **keys;
+  std::string_view sought(value.text());
+  if (sought.size() > k.key_length()) sought = sought.substr(0, k.key_length());
+  auto matches = [&](TagKeys::Pos p) { return !k.AtEnd(p) && k.key(p).substr(0, sought.size()) == sought; };
+  TagKeys::Pos p;
+  if (!t.info().descending) {
+    p = k.LowerBoundPrefix(sought);
+    r.found = matches(p);
+  } else {
+    // In descending order the first match is the last one stored.
+    p = k.UpperBoundPrefix(sought);
+    if (!k.Prev(&p)) return r;
+    r.found = matches(p);
+  }
+  if (k.AtEnd(p)) return r;
+  r.recno = k.recno(p);
+  nav_pos_ = p;
+  nav_recno_ = r.recno;
+  nav_generation_ = generation_;
+  return r;
+}
+
+Status CdxIndexSet::SaveAll() {
+  Status first;
+  for (const auto& f : files_) {
+    Status s = f->Save();
+    if (first.ok() && !s.ok()) first = s;
+  }
+  return first;
+}
+
+Status CdxIndexSet::Close() {
+  Status s = SaveAll();
+  tags_.clear();
+  files_.clear();
+  structural_ = nullptr;
+  order_ = -1;
+  return s;
+}
+
+Status CdxIndexSet::BeforeUpdate(uint32_t recno) {
+  old_keys_.clear();
+  old_recno_ = recno;
+  for (Tag& t : tags_) {
+    Status s = Maintainable(t);
+    if (!s.ok()) return s;
+    Result<TagKeys*> keys = Keys(t);
+    if (!keys.ok()) return keys.status();
+    old_keys_.push_back(KeyOf(t));
+  }
+  return Status::OK();
+}
+
+Status CdxIndexSet::AfterUpdate(uint32_t recno) {
+  if (recno != old_recno_ || old_keys_.size() != tags_.size()) {
+    return Status::InvalidArgument("Index update without its old keys (record " + std::to_string(recno) + ").");
+  }
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    Tag& t = tags_[i];
+    std::optional<std::string> now = KeyOf(t);
+    if (now == old_keys_[i]) continue;
+    TagKeys* k = *Keys(t);  // loaded by BeforeUpdate
+    if (old_keys_[i]) k->Erase(*old_keys_[i], recno);
+    if (now) {
+      TagKeys::Pos p = k->LowerBound(*now, 0);
+      bool taken = t.info().unique && !k->AtEnd(p) && k->key(p) == *now;
+      if (!taken) k->Insert(*now, recno);
+    }
+    t.file->MarkChanged(t.index);
+    ++generation_;
+  }
+  old_keys_.clear();
+  return Status::OK();
+}
+
+Status CdxIndexSet::AfterAppend(uint32_t recno) {
+  for (Tag& t : tags_) {
+    Status s = Maintainable(t);
+    if (!s.ok()) return s;
+    Result<TagKeys*> keys = Keys(t);
+    if (!keys.ok()) return keys.status();
+    std::optional<std::string> now = KeyOf(t);
+    if (!now) continue;
+    TagKeys& k = **keys;
+    TagKeys::Pos p = k.LowerBound(*now, 0);
+    if (t.info().unique && !k.AtEnd(p) && k.key(p) == *now) continue;
+    k.Insert(*now, recno);
+    t.file->MarkChanged(t.index);
+    ++generation_;
+  }
+  return Status::OK();
+}
+
+Status CdxIndexSet::AfterPack() {
+  for (Tag& t : tags_) {
+    Status s = Maintainable(t);
+    if (!s.ok()) return s;
+    Result<TagKeys> keys = Collect(*t.key, t.filter ? &*t.filter : nullptr, t.info().unique);
+    if (!keys.ok()) return keys.status();
+    TagKeys* held = *t.file->Keys(t.index);  // Maintainable: the tag compiled
+    *held = std::move(*keys);
+    t.file->MarkChanged(t.index);
+    t.checked = true;
+  }
+  ++generation_;
+  return table_.Go(0);
+}
+
+Status CdxIndexSet::AfterZap() {
+  for (Tag& t : tags_) {
+    Result<TagKeys*> keys = t.file->Keys(t.index);
+    if (keys.ok()) {
+      (*keys)->Clear();
+    } else {
+      // A damaged tag is emptied all the same.
+      t.file->PutTag(t.info(), TagKeys(t.info().key_length));
+    }
+    t.file->MarkChanged(t.index);
+  }
+  ++generation_;
+  return Status::OK();
+}
+
+IndexSetOpener CdxIndexOpener(const KeyFunctions& functions) {
+  return [&functions](Table& table, const std::filesystem::path& path) -> Result<std::unique_ptr<IndexSet>> {
+    Result<std::unique_ptr<CdxFile>> file = CdxFile::Open(path);
+    if (!file.ok()) return file.status();
+    auto set = std::make_unique<CdxIndexSet>(table, functions);
+    set->AddFile(std::move(*file), true);
+    return std::unique_ptr<IndexSet>(std::move(set));
+  };
+}
+
+namespace {
+
+Result<CdxIndexSet*> SetOf(Table& table, const KeyFunctions& functions) {
+  if (table.index_set() == nullptr) table.set_index_set(std::make_unique<CdxIndexSet>(table, functions));
+  auto* set = dynamic_cast<CdxIndexSet*>(table.index_set());
+  if (set == nullptr) return Status::NotSupported("The table's indexes are not compound index files.");
+  return set;
+}
+
+}  // namespace
+
+Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr, std::string_view tag,
+               const runtime::FileResolver* files, std::string_view file) {
+  Result<CdxIndexSet*> set = SetOf(table, functions);
+  if (!set.ok()) return set.status();
+  CdxFile* target = nullptr;
+  if (file.empty()) {
+    target = (*set)->structural();
+    if (target == nullptr) {
+      auto created = CdxFile::Create(table.IndexPath());
+      target = created.get();
+      (*set)->AddFile(std::move(created), true);
+    }
+  } else {
+    if (files == nullptr) return Status::InvalidArgument("No directory to find " + std::string(file) + " in.");
+    std::filesystem::path path = files->PathFor(file);
+    target = (*set)->FileAt(path);
+    if (target == nullptr) {
+      std::unique_ptr<CdxFile> f;
+      if (std::filesystem::exists(path)) {
+        Result<std::unique_ptr<CdxFile>> opened = CdxFile::Open(path);
+        if (!opened.ok()) return opened.status();
+        f = std::move(*opened);
+      } else {
+        f = CdxFile::Create(path);
+      }
+      target = f.get();
+      (*set)->AddFile(std::move(f), false);
+    }
+  }
+  Status s = (*set)->Build(target, tag, key_expr);
+  if (s.ok() && file.empty() && !table.has_structural_index_flag()) s = table.SetStructuralIndexFlag(true);
+  return s;
+}
+
+Status OpenIndexFile(Table& table, const KeyFunctions& functions, const runtime::FileResolver& files,
+                     std::string_view file) {
+  std::optional<std::filesystem::path> path = files.Find(file);
+  if (!path) return Status::NotFound("File '" + std::string(file) + "' does not exist.", err::kFileDoesNotExist);
+  Result<CdxIndexSet*> set = SetOf(table, functions);
+  if (!set.ok()) return set.status();
+  if ((*set)->FileAt(*path) != nullptr) return Status::OK();
+  Result<std::unique_ptr<CdxFile>> f = CdxFile::Open(*path);
+  if (!f.ok()) return f.status();
+  (*set)->AddFile(std::move(*f), false);
+  return Status::OK();
+}
+
+Status DeleteTag(Table& table, std::string_view tag) {
+  auto* set = dynamic_cast<CdxIndexSet*>(table.index_set());
+  if (set == nullptr) {
+    return Status::NotFound("Index tag '" + std::string(tag) + "' is not found.", err::kTagNotFound);
+  }
+  return set->Remove(tag);
+}
+
+}  // namespace xbase

@@ -1,0 +1,118 @@
+// The compound indexes open with a table: its structural .cdx and any named
+// compound files (such as a menu table's .CDM), as the table's IndexSet.
+//
+// Every tag of every open file is kept up to date through the table's
+// hooks; changes are held in memory and written (aside, then renamed) when
+// the set closes and whenever a tag is built or deleted. A tag's keys are
+// read from the file when it first becomes the order or a record changes.
+//
+// Unique tags keep, for each key, the first record that got it; when that
+// record's key changes, the other records of the old key stay out until the
+// tag is rebuilt (pack, or building it again).
+#ifndef PLATFORM_XBASE_CDX_INDEX_SET_H_
+#define PLATFORM_XBASE_CDX_INDEX_SET_H_
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/file_resolver.h"
+#include "platform/xbase/cdx_file.h"
+#include "platform/xbase/index_set.h"
+#include "platform/xbase/key_expression.h"
+#include "platform/xbase/key_functions.h"
+#include "platform/xbase/table.h"
+
+namespace xbase {
+
+// What Table::Open calls to open a structural index. `functions` must
+// outlive every table opened with it.
+IndexSetOpener CdxIndexOpener(const KeyFunctions& functions);
+
+// INDEX ON key TAG name [OF file]: builds the tag over every record of
+// `table` (deleted ones included) and makes it the order. With no `file`
+// it goes into the structural index, whose file the first tag creates and
+// records in the table's header; with a `file` (resolved through `files`)
+// it goes into that named compound file, which leaves the header alone. A
+// tag of the same name in that file is replaced. It moves the table's
+// current record: the work area goes to the top afterwards.
+Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr,
+               std::string_view tag, const runtime::FileResolver* files = nullptr,
+               std::string_view file = "");
+// Opens the named compound file `file` with the table (its tags are then
+// kept up to date as well); NotFound when it is missing.
+Status OpenIndexFile(Table& table, const KeyFunctions& functions, const runtime::FileResolver& files,
+                     std::string_view file);
+// DELETE TAG: removes the tag from its file. When the structural index
+// loses its last tag, its file is erased and the header flag cleared.
+Status DeleteTag(Table& table, std::string_view tag);
+
+class CdxIndexSet : public IndexSet {
+ public:
+  CdxIndexSet(Table& table, const KeyFunctions& functions);
+  ~CdxIndexSet() override;
+  CdxIndexSet(const CdxIndexSet&) = delete;
+  CdxIndexSet& operator=(const CdxIndexSet&) = delete;
+
+  void AddFile(std::unique_ptr<CdxFile> file, bool structural);
+  CdxFile* structural() const;
+  // The open file named `path`, or nullptr.
+  CdxFile* FileAt(const std::filesystem::path& path) const;
+  // Builds tag `name` on `key_expr` into `file` (one of this set's files).
+  Status Build(CdxFile* file, std::string_view name, std::string_view key_expr);
+  Status Remove(std::string_view tag);
+
+  // IndexSet.
+  std::string order() const override;
+  Status SetOrder(std::string_view tag) override;
+  Result<uint32_t> First() override;
+  Result<uint32_t> Last() override;
+  Result<uint32_t> Next(uint32_t recno) override;
+  Result<uint32_t> Prev(uint32_t recno) override;
+  Result<SeekResult> Seek(const runtime::Value& key) override;
+  Status Close() override;
+
+  // IndexHooks.
+  Status BeforeUpdate(uint32_t recno) override;
+  Status AfterUpdate(uint32_t recno) override;
+  Status AfterAppend(uint32_t recno) override;
+  Status AfterPack() override;
+  Status AfterZap() override;
+
+ private:
+  struct Tag;
+  class View;
+  void Refresh();
+  Tag* FindTag(std::string_view name);
+  Result<TagKeys*> Keys(Tag& t);
+  Status Compiled(const Tag& t) const;
+  Status Maintainable(const Tag& t) const;
+  // The tag's key of the current record; nullopt when its filter rejects it.
+  std::optional<std::string> KeyOf(const Tag& t);
+  // Every record's key, sorted (moves the table's current record).
+  Result<TagKeys> Collect(const KeyExpression& key, const KeyExpression* filter, bool unique);
+  Result<uint32_t> Step(uint32_t recno, bool forward);
+  Status SaveAll();
+
+  Table& table_;
+  const KeyFunctions& functions_;
+  std::unique_ptr<View> view_;
+  std::vector<std::unique_ptr<CdxFile>> files_;
+  CdxFile* structural_ = nullptr;
+  std::vector<Tag> tags_;
+  int order_ = -1;
+  std::vector<std::optional<std::string>> old_keys_;
+  uint32_t old_recno_ = 0;
+  // The position of the record last returned, while no key has changed.
+  uint64_t generation_ = 0;
+  uint64_t nav_generation_ = ~uint64_t{0};
+  uint32_t nav_recno_ = 0;
+  TagKeys::Pos nav_pos_;
+};
+
+}  // namespace xbase
+
+#endif  // PLATFORM_XBASE_CDX_INDEX_SET_H_

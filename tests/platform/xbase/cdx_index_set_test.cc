@@ -1,0 +1,320 @@
+// Compound indexes open with their tables: orders, seeks, the missing
+// structural index, upkeep on every change, named files and damage.
+#include "platform/xbase/cdx_index_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "fixture_table.h"
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/text.h"
+#include "platform/xbase/cdx_format.h"
+#include "platform/xbase/coding.h"
+#include "platform/xbase/environment.h"
+#include "test_dir.h"
+
+namespace xbase {
+namespace {
+
+using runtime::Value;
+using Entries = std::vector<std::pair<std::string, uint32_t>>;
+
+class CdxIndexSetTest : public TestDir {
+ protected:
+  void SetUp() override {
+    TestDir::SetUp();
+    testing::RegisterDescendingHelpers(&fns);
+    env = Environment::Main(files);
+    env->set_index_opener(CdxIndexOpener(fns));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(env->CloseAll().ok());
+    TestDir::TearDown();
+  }
+  void CopyFixture(const std::string& table) {
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+      auto from = testing::FixtureDir() / (table + ext);
+      if (!std::filesystem::exists(from)) continue;
+      std::filesystem::copy_file(from, dir / (table + ext));
+      std::filesystem::permissions(dir / (table + ext), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+    }
+  }
+  WorkArea& area() { return env->current(); }
+  // Record numbers in the current order, from the top.
+  std::vector<uint32_t> Walk() {
+    std::vector<uint32_t> out;
+    for (Status s = area().GoTop(); s.ok() && !area().eof(); s = area().Skip(1)) out.push_back(area().recno());
+    return out;
+  }
+  std::vector<uint32_t> WalkBack() {
+    std::vector<uint32_t> out;
+    for (Status s = area().GoBottom(); s.ok() && !area().bof() && !area().eof(); s = area().Skip(-1)) {
+      out.push_back(area().recno());
+    }
+    return out;
+  }
+  static std::vector<uint32_t> Recnos(const Entries& e) {
+    std::vector<uint32_t> out;
+    for (const auto& [k, r] : e) out.push_back(r);
+    return out;
+  }
+  // Every tag's (key, recno) pairs as stored in `cdx`.
+  std::map<std::string, Entries> Stored(const std::string& cdx) {
+    std::map<std::string, Entries> out;
+    auto f = CdxFile::Open(dir / cdx);
+    EXPECT_TRUE(f.ok()) << f.status().message();
+    if (!f.ok()) return out;
+    for (size_t i = 0; i < (*f)->tag_count(); ++i) {
+      TagKeys* k = *(*f)->Keys(i);
+      Entries& e = out[(*f)->tag(i).name];
+      for (auto p = k->Begin(); !k->AtEnd(p); k->Next(&p)) e.emplace_back(std::string(k->key(p)), k->recno(p));
+    }
+    return out;
+  }
+
+  KeyFunctions fns;
+  std::unique_ptr<Environment> env;
+};
+
+TEST_F(CdxIndexSetTest, StructuralIndexOpensWithTheTableAndWalksEveryTagInOrder) {
+  CopyFixture("FXCLI");
+  ASSERT_TRUE(env->Use("fxcli").ok());
+  auto dump = testing::ReadReferenceDump();
+  for (const testing::DumpTag& t : dump["FXCLI"]) {
+    SCOPED_TRACE(t.name);
+    ASSERT_TRUE(area().SetOrder(t.name).ok());
+    EXPECT_EQ(area().order(), t.name);
+    std::vector<uint32_t> order = Recnos(t.keys);
+    EXPECT_EQ(Walk(), order);
+    std::reverse(order.begin(), order.end());
+    EXPECT_EQ(WalkBack(), order);
+  }
+  // Going to a record and skipping follows the tag from there.
+  ASSERT_TRUE(area().SetOrder("nomfec").ok());
+  ASSERT_TRUE(area().Go(9).ok());  // CERO
+  ASSERT_TRUE(area().Skip(1).ok());
+  EXPECT_EQ(area().recno(), 11u);  // MAXIMO
+  ASSERT_TRUE(area().Skip(-2).ok());
+  EXPECT_EQ(area().recno(), 7u);  // BORRADO
+  EXPECT_EQ(area().SetOrder("nosuch").error_number(), runtime::err::kTagNotFound);
+}
+
+TEST_F(CdxIndexSetTest, SeekExactNearestAndPrefix) {
+  CopyFixture("FXCLI");
+  ASSERT_TRUE(env->Use("fxcli").ok());
+  ASSERT_TRUE(area().SetOrder("nomfec").ok());
+  struct Case {
+    std::string key;
+    bool found;
+    uint32_t recno;  // found record, else the next higher key's (0: none)
+  } cases[] = {
+      {"ALVAREZ             20240315", true, 1},
+      {"ALVAREZ G", true, 2},
+      {"B", true, 3},
+      {"BZ", false, 9},  // nearest: CERO
+      {"ZZ", false, 6},  // "alvarez" sorts after capitals
+      {"\xFF", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto* set = area().table()->index_set();
+    Result<IndexSet::SeekResult> r = set->Seek(Value::Text(c.key));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->found, c.found);
+    EXPECT_EQ(r->recno, c.recno);
+  }
+  ASSERT_TRUE(area().Seek(Value::Text("MU")).ok());
+  EXPECT_TRUE(area().found());
+  EXPECT_EQ(area().recno(), 4u);
+  ASSERT_TRUE(area().Skip(1).ok());
+  EXPECT_EQ(area().recno(), 10u);  // NEGATIVO follows in tag order
+  // Descending tag: the first match in its own order.
+  ASSERT_TRUE(area().SetOrder("nomdesc").ok());
+  ASSERT_TRUE(area().Seek(Value::Text("ALVAREZ")).ok());
+  EXPECT_EQ(area().recno(), 2u);  // ALVAREZ GOMEZ comes first going down
+  EXPECT_EQ(area().Seek(Value::Num(1)).error_number(), runtime::err::kDataTypeMismatch);
+}
+
+TEST_F(CdxIndexSetTest, MissingStructuralIndexIs1707ThenOpensWithoutIt) {
+  CopyFixture("FXCLI");
+  std::filesystem::remove(dir / "FXCLI.cdx");
+  Status s = env->Use("fxcli");
+  EXPECT_TRUE(s.IsIndexMissing());
+  EXPECT_EQ(s.error_number(), runtime::err::kStructuralIndexMissing);
+  UseOptions without;
+  without.ignore_missing_index = true;
+  ASSERT_TRUE(env->Use("fxcli", without).ok());
+  EXPECT_EQ(area().table()->index_set(), nullptr);
+  // The first tag creates the file again and keeps the header flag.
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "STR(codigo,6)", "codigo").ok());
+  EXPECT_EQ(area().order(), "CODIGO");
+  ASSERT_TRUE(env->CloseAll().ok());
+  ASSERT_TRUE(env->Use("fxcli").ok());
+  ASSERT_TRUE(area().SetOrder("codigo").ok());
+  auto dump = testing::ReadReferenceDump();
+  EXPECT_EQ(Walk(), Recnos(dump["FXCLI"][0].keys));
+}
+
+TEST_F(CdxIndexSetTest, FirstTagCreatesTheFileAndSetsTheHeaderFlag) {
+  ASSERT_TRUE(env->Create("T", {{"Nombre", 'C', 6, 0}, {"Num", 'N', 4, 0}}).ok());
+  for (int i : {5, 3, 9}) ASSERT_TRUE(area().Insert({Value::Text("N" + std::to_string(i)), Value::Num(i)}).ok());
+  EXPECT_FALSE(area().table()->has_structural_index_flag());
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "STR(num,4)", "num").ok());
+  EXPECT_TRUE(area().table()->has_structural_index_flag());
+  EXPECT_TRUE(files.Exists("T.CDX"));
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(static_cast<uint8_t>(Read(files.Find("T.DBF")->filename().string())[28]) & 0x01, 0x01);
+  EXPECT_EQ(Stored("T.CDX")["NUM"], (Entries{{"   3", 2}, {"   5", 1}, {"   9", 3}}));
+}
+
+// Three tags like the catalogue's; random edits; the upkept tags must hold
+// exactly what a fresh build gives.
+TEST_F(CdxIndexSetTest, IncrementalChangesMatchAFreshBuild) {
+  ASSERT_TRUE(env->Create("MOV", {{"a", 'N', 3, 0}, {"b", 'C', 5, 0}, {"fecha", 'D', 8, 0}, {"n", 'N', 10, 0}}).ok());
+  const char* keys[][2] = {{"STR(a,3)+b+STR(n,10)", "t1"},
+                           {"DTOS(fecha)+STR(n,10)", "t2"},
+                           {"STR(999-a,4)+tzddesc(fecha)+STR(n,10)", "t3"}};
+  std::mt19937 rng(11);
+  auto random_values = [&](int n) {
+    return std::vector<Value>{Value::Num(static_cast<double>(rng() % 50)),
+                              Value::Text(std::string(1 + rng() % 4, static_cast<char>('A' + rng() % 3))),
+                              Value::OfDate({rng() % 7 == 0 ? 0 : 2460000 + static_cast<int32_t>(rng() % 400)}),
+                              Value::Num(n)};
+  };
+  for (int i = 1; i <= 300; ++i) ASSERT_TRUE(area().Insert(random_values(i)).ok());
+  for (auto& k : keys) ASSERT_TRUE(IndexOn(*area().table(), fns, k[0], k[1]).ok());
+  for (int step = 0; step < 400; ++step) {
+    uint32_t r = 1 + rng() % area().record_count();
+    switch (rng() % 4) {
+      case 0: ASSERT_TRUE(area().Insert(random_values(1000 + step)).ok()); break;
+      case 1:
+        ASSERT_TRUE(area().Go(r).ok());
+        ASSERT_TRUE(area().Replace("a", Value::Num(static_cast<double>(rng() % 50))).ok());
+        break;
+      case 2: {
+        ASSERT_TRUE(area().Go(r).ok());
+        auto v = random_values(static_cast<int>(r));
+        ASSERT_TRUE(area().Replace({{"b", v[1]}, {"fecha", v[2]}}).ok());
+        break;
+      }
+      case 3:
+        ASSERT_TRUE(area().Go(r).ok());
+        ASSERT_TRUE(area().Delete().ok());
+        break;
+    }
+  }
+  auto check_against_fresh = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(env->CloseAll().ok());
+    auto upkept = Stored("MOV.CDX");
+    ASSERT_EQ(upkept.size(), 3u);
+    ASSERT_TRUE(env->Use("mov").ok());
+    for (auto& k : keys) ASSERT_TRUE(IndexOn(*area().table(), fns, k[0], k[1]).ok());
+    ASSERT_TRUE(env->CloseAll().ok());
+    EXPECT_EQ(Stored("MOV.CDX"), upkept);
+    ASSERT_TRUE(env->Use("mov").ok());
+  };
+  check_against_fresh("after edits");
+  ASSERT_TRUE(area().Pack().ok());
+  check_against_fresh("after pack");
+  ASSERT_TRUE(area().SetOrder("t3").ok());
+  EXPECT_EQ(Walk().size(), area().record_count());
+  ASSERT_TRUE(area().Zap().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  for (auto& [name, e] : Stored("MOV.CDX")) EXPECT_TRUE(e.empty()) << name;
+}
+
+TEST_F(CdxIndexSetTest, NamedCompoundFileLeavesTheHeaderAlone) {
+  ASSERT_TRUE(env->Create("MREODB.DBM", {{"tz_gr_name", 'C', 50, 0}, {"tz_gr_mmbr", 'C', 50, 0},
+                                          {"tz_gr_type", 'C', 2, 0}, {"tz_opt_ord", 'N', 5, 0}})
+                  .ok());
+  Table& t = *area().table();
+  ASSERT_TRUE(IndexOn(t, fns, "tz_gr_name+tz_gr_type+tz_gr_mmbr", "gr_name", &files, "MREODB.CDM").ok());
+  ASSERT_TRUE(IndexOn(t, fns, "tz_gr_mmbr", "gr_mmbr", &files, "MREODB.CDM").ok());
+  ASSERT_TRUE(IndexOn(t, fns, "tz_gr_name+STR(tz_opt_ord,5)", "gr_usrord", &files, "MREODB.CDM").ok());
+  EXPECT_EQ(area().order(), "GR_USRORD");
+  ASSERT_TRUE(area().SetOrder("gr_name").ok());
+  struct Row {
+    const char *group, *member, *type;
+  } rows[] = {{"_MAIN", "MENU", "MN"}, {"MENU", "B", "MN"}, {"MENU", "A", "PR"}, {"MENU", "A", "MN"}, {"OTRO", "X", "MN"}};
+  for (const Row& r : rows) {
+    ASSERT_TRUE(area().Insert({Value::Text(r.group), Value::Text(r.member), Value::Text(r.type), Value::Num(0)}).ok());
+  }
+  EXPECT_FALSE(t.has_structural_index_flag());
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_FALSE(files.Exists("MREODB.CDX"));
+  EXPECT_EQ(static_cast<uint8_t>(Read("MREODB.DBM")[28]) & 0x01, 0);
+
+  // Opening the table does not open the named file; naming it does.
+  ASSERT_TRUE(env->Use("MREODB.DBM").ok());
+  EXPECT_EQ(area().table()->index_set(), nullptr);
+  ASSERT_TRUE(OpenIndexFile(*area().table(), fns, files, "mreodb.cdm").ok());
+  ASSERT_TRUE(area().SetOrder("gr_name").ok());
+  ASSERT_TRUE(area().Seek(Value::Text(runtime::PadRight("MENU", 50))).ok());
+  ASSERT_TRUE(area().found());
+  std::vector<uint32_t> group;
+  while (!area().eof() && runtime::TrimRight(area().Get("tz_gr_name")->text()) == "MENU") {
+    group.push_back(area().recno());
+    ASSERT_TRUE(area().Skip(1).ok());
+  }
+  EXPECT_EQ(group, (std::vector<uint32_t>{4, 2, 3}));  // by type, then member
+  EXPECT_EQ(OpenIndexFile(*area().table(), fns, files, "nosuch.cdm").error_number(),
+            runtime::err::kFileDoesNotExist);
+}
+
+TEST_F(CdxIndexSetTest, DeletingTheLastTagErasesTheStructuralFile) {
+  CopyFixture("FXVACIO");
+  ASSERT_TRUE(env->Use("fxvacio").ok());
+  ASSERT_TRUE(DeleteTag(*area().table(), "vacod").ok());
+  EXPECT_EQ(Stored("FXVACIO.cdx").count("VACOD"), 0u);
+  EXPECT_EQ(DeleteTag(*area().table(), "vacod").error_number(), runtime::err::kTagNotFound);
+  ASSERT_TRUE(DeleteTag(*area().table(), "VANOM").ok());
+  EXPECT_FALSE(files.Exists("FXVACIO.cdx"));
+  EXPECT_FALSE(area().table()->has_structural_index_flag());
+  ASSERT_TRUE(env->CloseAll().ok());
+  ASSERT_TRUE(env->Use("fxvacio").ok()) << "no 1707: the flag went with the file";
+}
+
+TEST_F(CdxIndexSetTest, DamagedIndexIsAClearErrorAndTheTableStaysIntact) {
+  CopyFixture("FXCLI");
+  std::string before = Read("FXCLI.dbf");
+  std::string cdx = Read("FXCLI.cdx");
+  StoreLE32(reinterpret_cast<uint8_t*>(cdx.data()) + cdx::kHdrRoot, 0x00FFFE00);  // directory root
+  Write("FXCLI.cdx", cdx);
+  Status s = env->Use("fxcli");
+  EXPECT_TRUE(s.IsCorruption()) << s.message();
+  EXPECT_NE(s.message().find("FXCLI.cdx"), std::string::npos);
+  EXPECT_FALSE(area().used());
+  EXPECT_EQ(Read("FXCLI.dbf"), before);
+
+  // A record number beyond the table is found when the tag is used.
+  CopyFixture("FXMOV");
+  ASSERT_TRUE(env->Use("fxmov").ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  std::string dbf = Read("FXMOV.dbf");
+  StoreLE32(reinterpret_cast<uint8_t*>(dbf.data()) + 4, 2000);  // fewer records than the tags hold
+  Write("FXMOV.dbf", dbf);
+  ASSERT_TRUE(env->Use("fxmov").ok());
+  s = area().SetOrder("numero");
+  EXPECT_TRUE(s.IsCorruption()) << s.message();
+}
+
+TEST_F(CdxIndexSetTest, KeyCallingAnUnregisteredFunctionFailsWhenUsed) {
+  CopyFixture("FXCLI");
+  KeyFunctions none;
+  env->set_index_opener(CdxIndexOpener(none));
+  ASSERT_TRUE(env->Use("fxcli").ok());
+  ASSERT_TRUE(area().SetOrder("codigo").ok());
+  EXPECT_FALSE(area().SetOrder("codfdes").ok());
+  ASSERT_TRUE(area().Go(1).ok());
+  Status s = area().Replace("nombre", Value::Text("X"));
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("tzddesc"), std::string::npos) << s.message();
+}
+
+}  // namespace
+}  // namespace xbase
