@@ -1,0 +1,267 @@
+#include "reorg/conversion_program.h"
+
+#include <optional>
+
+#include "platform/runtime/number_format.h"
+#include "platform/runtime/text.h"
+
+namespace reorg {
+
+const std::vector<ConversionDefinition>& ReorgConversions() {
+  static const std::vector<ConversionDefinition> kConversions = {
+      {"c474", "CONTRAT", "contsc", "TZA0474",
+       {"CarpTipo", "CarpNro", "FldSubCli"},
+       {{"FCliStatus", runtime::Value::Num(0)}, {"FCliTitula", runtime::Value::Num(0)}}},
+      {"c165", "DBBANC", "banc", "TZA0165",
+       {"Bco_cod", "Bco_des", "BcoIntCard", "BcoBIC", "BcoEmpr", "BcoConv"},
+       {{"BcoRefe", runtime::Value::Text(" ")}}},
+  };
+  return kConversions;
+}
+
+void TzYrlmt(const Context& ctx, int century, int rollover) {
+  EngineSettings s = ctx.tables.settings();
+  if (s.dates.rollover_century == century && s.dates.rollover_year == rollover) return;
+  s.dates.rollover_century = century;
+  s.dates.rollover_year = rollover;
+  ctx.tables.ApplySettings(s);
+}
+
+void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& procedure,
+             const std::string& message) {
+  if (record == 0) {
+    ctx.Do([&] { return ctx.tables.GoBottom(); });
+    if (!ctx.tables.Eof()) ctx.Do([&] { return ctx.tables.Skip(); });
+    return;
+  }
+  ctx.Do([&] { return ctx.tables.Go(record); });
+  if (!lock) return;
+  while (!ctx.tables.LockRecord().ok()) {
+    if (runtime::BeginsWith(ctx.rt.values().TextOr("tz_dvc", ""), "SCR")) {
+      const runtime::Value arg = runtime::Value::Text(message);
+      ctx.rt.registry().Call(procedure, runtime::Args(&arg, 1));
+    }
+    ctx.rt.keys().WaitKey(2);
+  }
+}
+
+namespace {
+
+// Where each field of the new table takes its value from.
+struct Source {
+  FieldInfo field;
+  std::optional<std::string> copied;  // the old table's field
+  runtime::Value value;               // else this value
+};
+
+class ConversionRun {
+ public:
+  ConversionRun(const Context& ctx, const ConversionDefinition& def) : ctx_(ctx), def_(def) {}
+
+  runtime::Value Run() {
+    runtime::ProgramValues& values = ctx_.rt.values();
+    bool standalone = true;
+    if (values.Exists("tzreadevents")) {
+      standalone = values.Get("tzreadevents").IsTrue();
+      values.Set("tzreadevents", runtime::Value::Logical(false));
+    }
+    if (ctx_.key_assignments != nullptr) ctx_.key_assignments->Unbind(runtime::key::kEnter);
+    if (!standalone) ApplySettings();
+
+    RO0(false);
+    PlanSources();
+    ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
+    ctx_.Do([&] { return ctx_.tables.GoTop(); });
+    while (!ctx_.tables.Eof()) {
+      old_recno_ = ctx_.tables.RecNo();
+      std::vector<runtime::Value> record = ReadRecord();
+      ctx_.Do([&] { return ctx_.tables.Select(def_.new_table); });
+      ctx_.Do([&] { return ctx_.tables.Insert(record); });
+      ctx_.tables.Unlock();
+      ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
+      ctx_.Do([&] { return ctx_.tables.Skip(); });
+      usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
+      if (usercancel_) break;
+    }
+    ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
+    const bool finished = ctx_.tables.Eof();
+    old_recno_ = ctx_.tables.RecNo();
+    EP0();
+    return runtime::Value::Logical(finished);
+  }
+
+ private:
+  void ApplySettings() {
+    EngineSettings s = ctx_.tables.settings();
+    s.safety = false;
+    s.bell = false;
+    s.reprocess = 1;
+    if (s.dates.format != runtime::DateFormat::kBritish) s.dates.format = runtime::DateFormat::kBritish;
+    s.confirm = true;
+    ctx_.tables.ApplySettings(s);
+    TzYrlmt(ctx_, 19, 40);
+    s = ctx_.tables.settings();
+    if (!s.dates.hours24) s.dates.hours24 = true;
+    s.delimiters = false;
+    if (s.point != '.') {
+      s.point = '.';
+      s.separator = ',';
+    }
+    ctx_.tables.ApplySettings(s);
+    ctx_.rt.registry().Call("tz_dsset");
+  }
+
+  void RO0(bool reopen) {
+    TableEngine& t = ctx_.tables;
+    if (t.IsOpen(def_.old_table)) {
+      ctx_.Do([&] { return t.Select(def_.old_table); });
+      if (!reopen) old_was_open_ = true;
+      ctx_.Do([&] { return t.SetOrder(def_.primary_tag); });
+    } else {
+      t.SelectFreeArea();
+      OpenOptions open;
+      open.alias = def_.old_table;
+      open.order = def_.primary_tag;
+      ctx_.Do([&] { return t.Open(def_.old_table, open); });
+      EngineSettings s = t.settings();
+      s.deleted_hidden = true;
+      t.ApplySettings(s);
+    }
+    if (reopen) TzRsttb(ctx_, old_recno_, false, "tz_msgw", "");
+
+    const bool new_open = t.IsOpen(def_.new_table);
+    if (new_open) {
+      ctx_.Do([&] { return t.Select(def_.new_table); });
+      if (!reopen) new_was_open_ = true;
+    } else {
+      t.SelectFreeArea();
+    }
+    if (reopen && new_open) {
+      TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+      return;
+    }
+    ctx_.Do([&] { return t.Open(def_.new_table, OpenOptions{}); });
+    new_was_open_ = false;
+    if (reopen) TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+  }
+
+  void CD0() {
+    TableEngine& t = ctx_.tables;
+    ctx_.Do([&] { return t.Select(def_.old_table); });
+    if (old_was_open_) t.Unlock(); else t.CloseCurrent();
+    ctx_.Do([&] { return t.Select(def_.new_table); });
+    if (new_was_open_) t.Unlock(); else t.CloseCurrent();
+  }
+
+  void EP0() { CD0(); }
+
+  void PlanSources() {
+    std::vector<FieldInfo> fields;
+    ctx_.Do([&] { return ctx_.tables.Select(def_.new_table); });
+    ctx_.Do([&]() -> xbase::Status {
+      xbase::Result<std::vector<FieldInfo>> r = ctx_.tables.Fields();
+      if (r.ok()) fields = r.value();
+      return r.status();
+    });
+    sources_.clear();
+    for (const FieldInfo& f : fields) {
+      Source s{f, std::nullopt, EmptyValue(f)};
+      for (const std::string& c : def_.copied) {
+        if (runtime::EqualsNoCase(c.substr(0, 10), f.name)) s.copied = c;
+      }
+      for (const auto& [name, value] : def_.new_fields) {
+        if (runtime::EqualsNoCase(name.substr(0, 10), f.name)) s.value = value;
+      }
+      sources_.push_back(std::move(s));
+    }
+  }
+
+  static runtime::Value EmptyValue(const FieldInfo& f) {
+    switch (f.type) {
+      case 'N': case 'F': case 'I': case 'Y': case 'B': return runtime::Value::Num(0, f.decimals);
+      case 'D': return runtime::Value::OfDate({});
+      case 'T': return runtime::Value::OfDateTime({});
+      case 'L': return runtime::Value::Logical(false);
+      default: return runtime::Value::Text("");
+    }
+  }
+
+  // The current old record's values for the new table, in its field order.
+  std::vector<runtime::Value> ReadRecord() {
+    std::vector<runtime::Value> record;
+    record.reserve(sources_.size());
+    for (const Source& s : sources_) {
+      if (!s.copied) {
+        record.push_back(s.value);
+        continue;
+      }
+      runtime::Value v;
+      ctx_.Do([&]() -> xbase::Status {
+        xbase::Result<runtime::Value> r = ctx_.tables.Get(*s.copied);
+        if (r.ok()) v = r.value();
+        return r.status();
+      });
+      record.push_back(Fitted(std::move(v), s.field));
+    }
+    return record;
+  }
+
+  runtime::Value Fitted(runtime::Value v, const FieldInfo& f) const {
+    const std::string where = "Field " + f.name + " of record " + std::to_string(old_recno_) +
+                              " of " + def_.old_table;
+    const std::string into = " " + std::string(1, f.type) + "(" + std::to_string(f.width) +
+                             (f.decimals ? "," + std::to_string(f.decimals) : "") + ") of " +
+                             def_.new_table;
+    bool type_ok = false;
+    switch (f.type) {
+      case 'C': type_ok = v.is_text(); break;
+      case 'N': case 'F': type_ok = v.is_number(); break;
+      case 'D': type_ok = v.is_date(); break;
+      case 'T': type_ok = v.is_datetime(); break;
+      case 'L': type_ok = v.is_logical(); break;
+      default: type_ok = true; break;
+    }
+    if (!type_ok) {
+      ctx_.Fail(runtime::err::kDataTypeMismatch, where + " is not of the type of" + into + ".");
+    }
+    if (f.type == 'C' && runtime::TrimRight(v.text()).size() > static_cast<size_t>(f.width)) {
+      ctx_.Fail(err::kValueDoesNotFit, where + " does not fit" + into + ".");
+    }
+    if (f.type == 'C' && v.text().size() > static_cast<size_t>(f.width)) {
+      return runtime::Value::Text(v.text().substr(0, f.width));
+    }
+    if ((f.type == 'N' || f.type == 'F') && !runtime::NumberFits(v.number(), f.width, f.decimals)) {
+      ctx_.Fail(runtime::err::kNumericOverflow, where + " does not fit" + into + ".");
+    }
+    return v;
+  }
+
+  const Context& ctx_;
+  const ConversionDefinition& def_;
+  bool usercancel_ = false;
+  bool old_was_open_ = false;
+  bool new_was_open_ = false;
+  uint32_t old_recno_ = 0;
+  uint32_t new_recno_ = 0;
+  std::vector<Source> sources_;
+};
+
+}  // namespace
+
+runtime::Value RunConversionProgram(const Context& ctx, const ConversionDefinition& conversion) {
+  return ConversionRun(ctx, conversion).Run();
+}
+
+void RegisterConversionPrograms(const Context& ctx,
+                                const std::vector<ConversionDefinition>& conversions) {
+  for (const ConversionDefinition& c : conversions) {
+    ctx.rt.registry().Register(c.program, c.program, [&ctx, &c](runtime::Args) {
+      return RunConversionProgram(ctx, c);
+    });
+  }
+  if (!ctx.rt.registry().IsRegistered("tz_dsset")) {
+    ctx.rt.registry().Register("", "tz_dsset", [](runtime::Args) { return runtime::Value(); });
+  }
+}
+
+}  // namespace reorg

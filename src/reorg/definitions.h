@@ -1,0 +1,50 @@
+// Table and index definitions as data: what one create program and one
+// index program hold.
+//
+// A table definition lists its fields in order, each as defined (the name
+// in mixed case, up to 19 characters; stored under its first 10). An index
+// definition lists its table's tags in build order, the first being the
+// primary key; every key part is one field by its stored name.
+#ifndef REORG_DEFINITIONS_H_
+#define REORG_DEFINITIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace reorg {
+
+struct FieldDefinition {
+  std::string name;
+  char type = 'C';  // C, N, D, T or M
+  int width = 0;
+  int decimals = 0;
+};
+
+struct TableDefinition {
+  std::string program;  // "tzt0476", "tza0474"
+  std::string table;    // "ESCALA", "TZA0474"
+  std::vector<FieldDefinition> fields;
+};
+
+struct KeyPart {
+  std::string field;  // stored name, lower case
+  char type = 'N';    // N, C, D or T
+  int width = 0;      // N and C
+  int decimals = 0;   // N
+  bool descending = false;
+};
+
+struct TagDefinition {
+  std::string name;  // lower case
+  std::vector<KeyPart> parts;
+};
+
+struct IndexDefinition {
+  std::string program;  // "tzi0474"
+  std::string table;    // "CONTRAT"
+  std::vector<TagDefinition> tags;
+};
+
+}  // namespace reorg
+
+#endif  // REORG_DEFINITIONS_H_

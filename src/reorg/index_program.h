@@ -1,0 +1,34 @@
+// The index program form: one table's tags built into its structural
+// compound index file. Every tzi#### program is this form over its own
+// index definition, with the check flag tzidxchk as its one argument
+// (absent counts as false).
+//
+// Rebuild mode (false):
+//   1. when TABLE.CDX exists: open the table exclusively, close it, erase
+//      the index file
+//   2. open the table exclusively in the current work area, without the
+//      structural index its header may still name
+//   3. pack
+//   4. per tag: "Creando el índice TAG ...", build the tag, " "
+// Check mode (true): return at once when TABLE.CDX exists; otherwise 2 and,
+// per tag, build it and send " ".
+// The table stays open in the current work area.
+#ifndef REORG_INDEX_PROGRAM_H_
+#define REORG_INDEX_PROGRAM_H_
+
+#include <vector>
+
+#include "reorg/context.h"
+#include "reorg/definitions.h"
+
+namespace reorg {
+
+void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool check);
+
+// Registers each definition's program as a program file by its name.
+// `indexes` must outlive the registry's use of the programs.
+void RegisterIndexPrograms(const Context& ctx, const std::vector<IndexDefinition>& indexes);
+
+}  // namespace reorg
+
+#endif  // REORG_INDEX_PROGRAM_H_

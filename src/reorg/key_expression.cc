@@ -1,0 +1,69 @@
+#include "reorg/key_expression.h"
+
+namespace reorg {
+
+std::string LargestValueText(int width, int decimals) {
+  if (decimals == 0) return std::string(width, '9');
+  return std::string(width - decimals - 1, '9') + "." + std::string(decimals, '9');
+}
+
+namespace {
+
+std::string Str(const std::string& what, int width, int decimals) {
+  std::string e = "STR(" + what + "," + std::to_string(width);
+  if (decimals != 0) e += "," + std::to_string(decimals);
+  return e + ")";
+}
+
+}  // namespace
+
+std::string KeyPartExpression(const KeyPart& part) {
+  switch (part.type) {
+    case 'N':
+      if (part.descending) {
+        return Str(LargestValueText(part.width, part.decimals) + "-" + part.field,
+                   part.width + 1, part.decimals);
+      }
+      return Str(part.field, part.width, part.decimals);
+    case 'C':
+      return part.descending ? "TZDESC(" + part.field + ")" : part.field;
+    case 'D':
+      return part.descending ? "TZDDESC(" + part.field + ")" : "DTOS(" + part.field + ")";
+    case 'T':
+      return part.descending ? "TZDDESC(" + part.field + ")" : "TTOC(" + part.field + ",1)";
+    default:
+      return part.field;
+  }
+}
+
+int KeyPartLength(const KeyPart& part) {
+  switch (part.type) {
+    case 'N':
+      return part.descending ? part.width + 1 : part.width;
+    case 'C':
+      return part.width;
+    case 'D':
+      return part.descending ? 15 : 8;
+    case 'T':
+      return part.descending ? 15 : 14;
+    default:
+      return 0;
+  }
+}
+
+std::string KeyExpression(const std::vector<KeyPart>& parts) {
+  std::string e;
+  for (const KeyPart& p : parts) {
+    if (!e.empty()) e += "+";
+    e += KeyPartExpression(p);
+  }
+  return e;
+}
+
+int KeyLength(const std::vector<KeyPart>& parts) {
+  int n = 0;
+  for (const KeyPart& p : parts) n += KeyPartLength(p);
+  return n;
+}
+
+}  // namespace reorg

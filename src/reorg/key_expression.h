@@ -1,0 +1,37 @@
+// Key parts as the table engine's key expressions: the one spelling of each
+// key encoding, used for every tag that is built.
+//
+//   part         expression             text of a record
+//   N(w)         STR(f,w)               right-aligned in w, no point
+//   N(w,d)       STR(f,w,d)             right-aligned in w, d decimals
+//   N(w) desc    STR(M-f,w+1)           M = w nines
+//   N(w,d) desc  STR(M-f,w+1,d)         M = w-d-1 nines, ".", d nines
+//   C(w)         f                      the field's w bytes
+//   C(w) desc    TZDESC(f)
+//   D            DTOS(f)                YYYYMMDD
+//   T            TTOC(f,1)              YYYYMMDDhhmmss
+//   D/T desc     TZDDESC(f)             15 characters
+//
+// A key is its parts joined by "+"; its length is the sum of theirs.
+#ifndef REORG_KEY_EXPRESSION_H_
+#define REORG_KEY_EXPRESSION_H_
+
+#include <string>
+#include <vector>
+
+#include "reorg/definitions.h"
+
+namespace reorg {
+
+// The largest value of an N(w,d) field, as text: "99", "9999999.999".
+std::string LargestValueText(int width, int decimals);
+
+std::string KeyPartExpression(const KeyPart& part);
+int KeyPartLength(const KeyPart& part);
+
+std::string KeyExpression(const std::vector<KeyPart>& parts);
+int KeyLength(const std::vector<KeyPart>& parts);
+
+}  // namespace reorg
+
+#endif  // REORG_KEY_EXPRESSION_H_

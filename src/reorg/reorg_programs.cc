@@ -1,0 +1,20 @@
+#include "reorg/reorg_programs.h"
+
+#include "reorg/conversion_program.h"
+#include "reorg/create_program.h"
+#include "reorg/desc_keys.h"
+#include "reorg/index_program.h"
+#include "reorg/reorg_set.h"
+#include "reorg/reorg_steps.h"
+
+namespace reorg {
+
+void RegisterReorgPrograms(const Context& ctx) {
+  RegisterDescKeyFunctions(ctx.rt.registry(), ctx.rt.dispatcher());
+  RegisterCreatePrograms(ctx, ReorgTableDefinitions());
+  RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
+  RegisterConversionPrograms(ctx, ReorgConversions());
+  RegisterReorgSteps(ctx);
+}
+
+}  // namespace reorg

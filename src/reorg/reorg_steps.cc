@@ -1,0 +1,74 @@
+#include "reorg/reorg_steps.h"
+
+#include "platform/runtime/text.h"
+#include "reorg/conversion_program.h"
+#include "reorg/reorg_set.h"
+
+namespace reorg {
+
+void Reorgtbl(const Context& ctx) {
+  ctx.Message("1. Bloqueando el uso de tablas a reorganizar.");
+  ctx.rt.registry().Call("tzlock");
+  for (const TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
+}
+
+void TzRpgm2(const Context& ctx) {
+  runtime::Registry& registry = ctx.rt.registry();
+  for (const ConversionDefinition& c : ReorgConversions()) {
+    ctx.Do([&] { return registry.LoadOnly(c.program); });
+    const runtime::Value finished = registry.Call(c.program);
+    registry.DropAll();
+    if (!finished.IsTrue()) {
+      ctx.Fail(err::kConversionIncomplete,
+               "Conversion " + c.program + " did not copy every record of " + c.old_table +
+                   " into " + c.new_table + ".");
+    }
+  }
+}
+
+void Reorgrnm(const Context& ctx) {
+  ctx.tables.CloseAll();
+  const runtime::FileResolver& files = ctx.rt.files();
+  for (const ConversionDefinition& c : ReorgConversions()) {
+    const std::string temporary = TableFile(c.new_table);
+    ctx.Do([&]() -> runtime::MaybeError {
+      if (files.Exists(temporary)) return std::nullopt;
+      return runtime::MakeError(runtime::err::kFileDoesNotExist,
+                                "File '" + temporary + "' does not exist.");
+    });
+  }
+  for (const ConversionDefinition& c : ReorgConversions()) {
+    ctx.Do([&] { return files.Rename(TableFile(c.new_table), TableFile(c.old_table)); });
+  }
+}
+
+void Reindex(const Context& ctx) {
+  const runtime::Value tzidxchk = runtime::Value::Logical(false);
+  EngineSettings s = ctx.tables.settings();
+  s.safety = false;
+  ctx.tables.ApplySettings(s);
+  ctx.tables.CloseAll();
+  for (const IndexDefinition& d : ReorgIndexDefinitions()) {
+    ctx.rt.registry().Call(d.program, runtime::Args(&tzidxchk, 1));
+  }
+  ctx.tables.CloseAll();
+}
+
+void RegisterReorgSteps(const Context& ctx) {
+  runtime::Registry& r = ctx.rt.registry();
+  auto step = [&ctx](void (*fn)(const Context&)) {
+    return [&ctx, fn](runtime::Args) {
+      fn(ctx);
+      return runtime::Value();
+    };
+  };
+  r.Register("", "reorgtbl", step(&Reorgtbl));
+  r.Register("", "tz_rpgm2", step(&TzRpgm2));
+  r.Register("", "reorgrnm", step(&Reorgrnm));
+  r.Register("", "reindex", step(&Reindex));
+  if (!r.IsRegistered("tzlock")) {
+    r.Register("", "tzlock", [](runtime::Args) { return runtime::Value(); });
+  }
+}
+
+}  // namespace reorg

@@ -1,0 +1,96 @@
+// What the reorganization programs ask of the table engine, in the terms
+// they use: the work areas of the main program's table environment, the
+// current one selected, tables opened by name from the working directory.
+// XbaseTableEngine implements it over platform/xbase.
+//
+// Every call that can fail returns a Status; the programs run each one as a
+// statement under the runtime's dispatcher, so failures reach the error
+// handler and a call must leave nothing half-done when it fails.
+#ifndef REORG_TABLE_ENGINE_H_
+#define REORG_TABLE_ENGINE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/value.h"
+#include "platform/xbase/status.h"
+
+namespace reorg {
+
+// The environment settings the conversion programs apply.
+struct EngineSettings {
+  bool safety = true;         // confirm before a file or tag is overwritten
+  bool deleted_hidden = false;
+  bool bell = true;
+  int reprocess = 0;          // extra tries of a failed lock before it is reported
+  bool confirm = false;       // a full text field is left only by a confirming key
+  bool delimiters = false;    // text-entry borders
+  runtime::DateSettings dates;
+  char point = '.';
+  char separator = ',';
+};
+
+struct OpenOptions {
+  std::string alias;           // "" = the table's name
+  std::string order;           // tag to set as order; "" = none
+  bool exclusive = true;
+  // Open without the structural index when the header names one that is
+  // missing, instead of failing with error 1707.
+  bool without_missing_index = false;
+};
+
+struct FieldInfo {
+  std::string name;  // stored, upper case
+  char type = 'C';
+  int width = 0;
+  int decimals = 0;
+};
+
+class TableEngine {
+ public:
+  virtual ~TableEngine() = default;
+
+  // Creates a free table `name` in the working directory from a structure
+  // array, with no index, and leaves it open in the current work area.
+  virtual xbase::Status CreateTable(std::string_view name, const runtime::Value& structure) = 0;
+  // The record count of a table file that is not open (deleted ones too).
+  virtual xbase::Result<uint32_t> CountRecords(std::string_view name) = 0;
+
+  // Opens in the current work area, closing what was open there.
+  virtual xbase::Status Open(std::string_view name, const OpenOptions& options) = 0;
+  virtual bool IsOpen(std::string_view alias) const = 0;
+  virtual xbase::Status Select(std::string_view alias) = 0;
+  virtual void SelectFreeArea() = 0;
+  virtual void CloseCurrent() = 0;
+  virtual void CloseAll() = 0;
+
+  // On the table of the current work area:
+  virtual xbase::Status SetOrder(std::string_view tag) = 0;
+  virtual xbase::Status Pack() = 0;
+  // Builds a tag of the structural index; the first tag creates the file.
+  virtual xbase::Status BuildTag(std::string_view tag, std::string_view key_expression) = 0;
+  virtual xbase::Status GoTop() = 0;
+  virtual xbase::Status GoBottom() = 0;
+  virtual xbase::Status Go(uint32_t recno) = 0;
+  virtual xbase::Status Skip() = 0;
+  virtual bool Eof() const = 0;
+  // 0 at the end of the table.
+  virtual uint32_t RecNo() const = 0;
+  virtual xbase::Result<runtime::Value> Get(std::string_view field) = 0;
+  virtual xbase::Result<FieldInfo> Field(std::string_view field) = 0;
+  virtual xbase::Result<std::vector<FieldInfo>> Fields() = 0;
+  // Adds one record with the values in field order.
+  virtual xbase::Status Insert(const std::vector<runtime::Value>& values) = 0;
+  virtual xbase::Status LockRecord() = 0;
+  virtual void Unlock() = 0;
+
+  virtual EngineSettings settings() const = 0;
+  virtual void ApplySettings(const EngineSettings& settings) = 0;
+};
+
+}  // namespace reorg
+
+#endif  // REORG_TABLE_ENGINE_H_

@@ -1,0 +1,53 @@
+#include "reorg/key_expression.h"
+
+#include <gtest/gtest.h>
+
+#include "reorg/reorg_set.h"
+
+namespace reorg {
+namespace {
+
+TEST(KeyExpressionTest, OneSpellingPerEncoding) {
+  struct Case {
+    KeyPart part;
+    const char* expression;
+    int length;
+  } cases[] = {
+      {{"nro_acreed", 'N', 6, 0}, "STR(nro_acreed,6)", 6},
+      {{"cod_imputa", 'N', 7, 2}, "STR(cod_imputa,7,2)", 7},
+      {{"f", 'N', 2, 0, true}, "STR(99-f,3)", 3},
+      {{"f", 'N', 11, 3, true}, "STR(9999999.999-f,12,3)", 12},
+      {{"zonacod", 'C', 4}, "zonacod", 4},
+      {{"nom", 'C', 30, 0, true}, "TZDESC(nom)", 30},
+      {{"fecha", 'D'}, "DTOS(fecha)", 8},
+      {{"fecha", 'D', 0, 0, true}, "TZDDESC(fecha)", 15},
+      {{"cuando", 'T'}, "TTOC(cuando,1)", 14},
+      {{"cuando", 'T', 0, 0, true}, "TZDDESC(cuando)", 15},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyPartExpression(c.part), c.expression);
+    EXPECT_EQ(KeyPartLength(c.part), c.length) << c.expression;
+  }
+}
+
+TEST(KeyExpressionTest, LargestValues) {
+  EXPECT_EQ(LargestValueText(2, 0), "99");
+  EXPECT_EQ(LargestValueText(11, 3), "9999999.999");
+  EXPECT_EQ(LargestValueText(5, 2), "99.99");
+}
+
+TEST(KeyExpressionTest, ThisVersionsTagsHaveTheirKeyLengths) {
+  std::vector<std::pair<std::string, int>> got;
+  for (const IndexDefinition& d : ReorgIndexDefinitions()) {
+    for (const TagDefinition& t : d.tags) got.emplace_back(t.name, KeyLength(t.parts));
+  }
+  const std::vector<std::pair<std::string, int>> want = {
+      {"contsc", 17}, {"banc", 3},    {"bancdes", 25}, {"iescala", 4},
+      {"esca", 14},   {"isuperv", 4}, {"scor", 7},     {"scorcorr", 3}};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(KeyExpression(ReorgIndexDefinitions()[0].tags[0].parts),
+            "carptipo+STR(carpnro,9)+STR(fldsubcli,4)");
+}
+
+}  // namespace
+}  // namespace reorg

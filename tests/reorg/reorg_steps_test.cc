@@ -1,0 +1,159 @@
+#include "reorg/reorg_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fake_table_engine.h"
+#include "reorg_fixture.h"
+
+namespace reorg {
+namespace {
+
+using runtime::Value;
+
+const std::vector<std::string> kCreateLines = {
+    "1. Bloqueando el uso de tablas a reorganizar.", "Creando la tabla TZA0474 (Local).",
+    "Creando la tabla TZA0165 (Local).",             "Creando la tabla ESCALA (Local).",
+    "Creando la tabla ESCALON (Local).",             "Creando la tabla SUPERV (Local).",
+    "Creando la tabla SPERCORR (Local)."};
+
+class ReorgStepsTest : public ::testing::Test, public RunFixture {
+ protected:
+  ReorgStepsTest() : engine(rt().files()) {
+    Start(engine);
+    rt().values().Set("tzreadevents", Value::Logical(false));
+    rt().values().Set("tz_reorg_status", Value::Num(0));
+    auto& contrat = engine.AddTable(
+        "CONTRAT", {{"CARPTIPO", 'C', 4, 0}, {"CARPNRO", 'N', 9, 0}, {"FLDSUBCLI", 'N', 4, 0}});
+    contrat.records.push_back({{Value::Text("A"), Value::Num(1), Value::Num(1)}});
+    contrat.records.push_back({{Value::Text("B"), Value::Num(2), Value::Num(1)}});
+    auto& dbbanc = engine.AddTable("DBBANC", {{"BCO_COD", 'N', 3, 0}, {"BCO_DES", 'C', 25, 0},
+                                              {"BCOINTCARD", 'N', 5, 2}, {"BCOBIC", 'C', 11, 0},
+                                              {"BCOEMPR", 'C', 2, 0}, {"BCOCONV", 'N', 6, 0}});
+    dbbanc.records.push_back({{Value::Num(1), Value::Text("X"), Value::Num(0), Value::Text(""),
+                               Value::Text(""), Value::Num(0)}});
+    std::ofstream(dir() / "CONTRAT.CDX") << "old contrat index";
+    std::ofstream(dir() / "DBBANC.CDX") << "old dbbanc index";
+  }
+
+  // The road as the reorganization window drives it: stops at the first
+  // failed step, and after reorgtbl when the status is not 0.
+  std::vector<std::string> RunRoad() {
+    std::vector<std::string> done;
+    for (const char* step : {"reorgtbl", "tz_rpgm2", "reorgrnm", "reindex"}) {
+      if (!rt().registry().Run(step).ok()) break;
+      done.push_back(step);
+      if (done.size() == 1 && rt().values().NumberOr("tz_reorg_status", 0) != 0) break;
+    }
+    return done;
+  }
+
+  FakeTableEngine engine;
+};
+
+TEST_F(ReorgStepsTest, ReorgtblLocksThenCreatesTheSixTablesEmpty) {
+  std::vector<std::string> order;
+  rt().registry().Register("", "tzlock", [&](runtime::Args) {
+    order.push_back("tzlock after " + std::to_string(messages.size()) + " lines");
+    return Value();
+  });
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  EXPECT_EQ(messages, kCreateLines);
+  EXPECT_EQ(order, std::vector<std::string>{"tzlock after 1 lines"});
+  for (const char* t : {"TZA0474", "TZA0165", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
+    EXPECT_TRUE(engine.tables.at(t).records.empty()) << t;
+    EXPECT_FALSE(engine.IsOpen(t)) << t;
+  }
+}
+
+TEST_F(ReorgStepsTest, ALockStatusStopsTheRoadBeforeAnyRecordIsConverted) {
+  rt().registry().Register("", "tzlock", [&](runtime::Args) {
+    rt().values().Set("tz_reorg_status", Value::Num(1));
+    return Value();
+  });
+  const std::string before = ReadBytes(dir() / "CONTRAT.CDX");
+  EXPECT_EQ(RunRoad(), std::vector<std::string>{"reorgtbl"});
+  EXPECT_TRUE(engine.tables.at("TZA0474").records.empty());
+  EXPECT_EQ(engine.tables.at("CONTRAT").records.size(), 2u);
+  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.CDX"), before);
+}
+
+TEST_F(ReorgStepsTest, TzRpgm2LoadsEachConversionAloneAndLeavesNoneLoaded) {
+  rt().registry().DefineModule("xcrypto");
+  ASSERT_FALSE(rt().registry().Load("xcrypto"));
+  std::vector<std::vector<std::string>> loaded;
+  rt().registry().Register("", "tz_dsset", [&](runtime::Args) {
+    loaded.push_back(rt().registry().loaded());
+    return Value();
+  });
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  messages.clear();
+  ASSERT_TRUE(rt().registry().Run("tz_rpgm2").ok());
+  EXPECT_EQ(loaded, (std::vector<std::vector<std::string>>{{"C474"}, {"C165"}}));
+  EXPECT_TRUE(rt().registry().loaded().empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(engine.tables.at("TZA0474").records.size(), 2u);
+  EXPECT_EQ(engine.tables.at("TZA0165").records.size(), 1u);
+}
+
+TEST_F(ReorgStepsTest, ACancelledConversionStopsTheRoadBeforeTheRename) {
+  ctx().user_cancel = [] { return true; };
+  const std::string contrat = ReadBytes(dir() / "CONTRAT.dbf");
+  EXPECT_EQ(RunRoad(), std::vector<std::string>{"reorgtbl"});
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_EQ(reporter.errors[0].number, err::kConversionIncomplete);
+  EXPECT_TRUE(rt().registry().loaded().empty());
+  EXPECT_TRUE(engine.tables.at("TZA0165").records.empty());  // c165 never ran
+  EXPECT_TRUE(std::filesystem::exists(dir() / "TZA0474.dbf"));
+  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), contrat);
+  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.CDX"), "old contrat index");
+}
+
+TEST_F(ReorgStepsTest, ReorgrnmPutsTheTemporaryFilesInPlaceOfTheOldOnes) {
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  std::ofstream(dir() / "TZA0474.dbf") << "new contrat";
+  std::filesystem::rename(dir() / "DBBANC.dbf", dir() / "dbbanc.DBF");
+  ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
+  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), "new contrat");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "TZA0474.dbf"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "TZA0165.dbf"));
+  EXPECT_EQ(FilesIn(dir()), (std::vector<std::string>{"CONTRAT.CDX", "CONTRAT.DBF", "DBBANC.CDX",
+                                                      "DBBANC.DBF", "ESCALA.DBF", "ESCALON.DBF",
+                                                      "SPERCORR.DBF", "SUPERV.DBF"}));
+  EXPECT_EQ(engine.log.back(), "close all");
+}
+
+TEST_F(ReorgStepsTest, ReorgrnmWithATemporaryFileMissingTouchesNothing) {
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  std::filesystem::remove(dir() / "TZA0165.dbf");
+  const auto before = FilesIn(dir());
+  const runtime::CallResult r = rt().registry().Run("reorgrnm");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
+  EXPECT_EQ(FilesIn(dir()), before);
+}
+
+TEST_F(ReorgStepsTest, ReorgrnmWithoutAnOldTableStillRenames) {
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  std::filesystem::remove(dir() / "DBBANC.dbf");
+  ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
+  EXPECT_TRUE(std::filesystem::exists(dir() / "DBBANC.dbf"));
+}
+
+TEST_F(ReorgStepsTest, TheWholeRoadSendsExactlyTheseLines) {
+  ASSERT_EQ(RunRoad(),
+            (std::vector<std::string>{"reorgtbl", "tz_rpgm2", "reorgrnm", "reindex"}));
+  std::vector<std::string> want = kCreateLines;
+  for (const char* tag : {"CONTSC", "BANC", "BANCDES", "IESCALA", "ESCA", "ISUPERV", "SCOR",
+                          "SCORCORR"}) {
+    want.push_back(std::string("Creando el índice ") + tag + " ...");
+    want.push_back("");
+  }
+  EXPECT_EQ(messages, want);
+  EXPECT_FALSE(engine.settings().safety);
+  EXPECT_EQ(engine.log.back(), "close all");
+}
+
+}  // namespace
+}  // namespace reorg
