@@ -24,7 +24,8 @@ TEST(TzStructTest, OneRowPerFieldInOrderWithFourCells) {
 
 TEST(TzStructTest, DeclaredMemoAndDateTimeSizesAreCarriedUnchanged) {
   const TableDefinition t{"tzt9999", "X", {{"Notas", 'M', 25600, 0}, {"Cuando", 'T', 8, 5}}};
-  const runtime::Array& a = MakeTzStruct(t).array();
+  const runtime::Value s = MakeTzStruct(t);
+  const runtime::Array& a = s.array();
   EXPECT_EQ(a.at(0, 2).number(), 25600);
   EXPECT_EQ(a.at(1, 2).number(), 8);
   EXPECT_EQ(a.at(1, 3).number(), 5);
