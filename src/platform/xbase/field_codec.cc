@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/runtime/calendar.h"
@@ -28,6 +29,37 @@ double ParseDecimal(const uint8_t* p, int width) {
   double v = std::strtod(buf, &end);
   if (end == buf || !std::isfinite(v)) return 0;
   return v;
+}
+
+// The decimal text of `value` right-aligned in `width` with `decimals`
+// places, as runtime::FormatNumber writes it; false when the value needs
+// FormatNumber's own handling (too wide, too large or too precise).
+bool FastDecimal(double value, int width, int decimals, uint8_t* out) {
+  static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9 || (decimals > 0 && decimals >= width - 1)) return false;
+  const double scaled = std::fabs(value) * kScale[decimals];
+  if (!(scaled < 4e15)) return false;
+  double whole = std::floor(scaled);
+  const double noise = scaled * 8 * std::numeric_limits<double>::epsilon() + 1e-12;
+  if (scaled - whole >= 0.5 - noise) whole += 1;
+  uint64_t n = static_cast<uint64_t>(whole);
+  char digits[32];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || len <= decimals);
+  bool negative = value < 0 && whole != 0;
+  int total = len + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+  if (total > width) return false;
+  uint8_t* p = out + width;
+  for (int i = 0; i < len; ++i) {
+    if (decimals > 0 && i == decimals) *--p = '.';
+    *--p = static_cast<uint8_t>(digits[i]);
+  }
+  if (negative) *--p = '-';
+  while (p > out) *--p = ' ';
+  return true;
 }
 
 Status Mismatch(const Field& f) {
@@ -87,6 +119,7 @@ Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
     case 'N':
     case 'F': {
       if (!v.is_number()) return Mismatch(f);
+      if (FastDecimal(v.number(), f.width, f.decimals, p)) return Status::OK();
       std::string s = runtime::FormatNumber(v.number(), f.width, f.decimals);
       std::memcpy(p, s.data(), std::min<size_t>(s.size(), f.width));
       return Status::OK();
@@ -96,8 +129,16 @@ Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
       if (v.is_date()) jdn = v.date().jdn;
       else if (v.is_datetime()) jdn = v.datetime().jdn;
       else return Mismatch(f);
-      std::string s = runtime::DateToDtos(jdn > 0 ? jdn : 0);
-      std::memcpy(p, s.data(), 8);
+      if (jdn <= 0) {
+        std::memset(p, ' ', 8);
+        return Status::OK();
+      }
+      runtime::Ymd d = runtime::YmdFromJulianDay(jdn);
+      if (d.year < 0 || d.year > 9999)
+        return Status::InvalidArgument("Date out of range for field " + f.name);
+      int parts[8] = {d.year / 1000, d.year / 100 % 10, d.year / 10 % 10, d.year % 10,
+                      d.month / 10,  d.month % 10,      d.day / 10,       d.day % 10};
+      for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>('0' + parts[i]);
       return Status::OK();
     }
     case 'T': {

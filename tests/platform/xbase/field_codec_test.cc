@@ -1,0 +1,95 @@
+#include "platform/xbase/field_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/number_format.h"
+
+namespace xbase {
+namespace {
+
+using runtime::Value;
+
+std::string Encoded(const Field& f, const Value& v) {
+  std::string out(f.width, '?');
+  Status s = EncodeField(f, v, reinterpret_cast<uint8_t*>(out.data()));
+  EXPECT_TRUE(s.ok()) << s.message();
+  return out;
+}
+
+TEST(FieldCodecTest, NumericTextIsExactlyStr) {
+  // The stored text is STR(value, width, decimals) for every value.
+  struct Case {
+    int width, decimals;
+    double value;
+  } cases[] = {{6, 0, 0},        {6, 0, -5},       {6, 0, 999999},  {6, 0, 1e6},
+               {12, 2, 1500.5},  {12, 2, -0.004},  {12, 2, -0.005}, {12, 2, 2.675},
+               {9, 3, -9999.999}, {4, 2, 9.995},   {5, 2, -1.5},    {20, 6, 123456789.123456},
+               {3, 0, -99},      {3, 0, -100},     {15, 6, 0.0000005}, {8, 2, 1e300}};
+  for (const Case& c : cases) {
+    Field f{"X", 'N', c.width, c.decimals, 0, 0};
+    EXPECT_EQ(Encoded(f, Value::Num(c.value)), runtime::FormatNumber(c.value, c.width, c.decimals))
+        << c.value << " N(" << c.width << "," << c.decimals << ")";
+  }
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mag(-8, 12);
+  for (int i = 0; i < 20000; ++i) {
+    int width = 1 + static_cast<int>(rng() % 20);
+    int decimals = width > 2 ? static_cast<int>(rng() % (width - 1)) : 0;
+    double v = std::pow(10.0, mag(rng)) * ((rng() & 1) ? -1 : 1);
+    if (rng() % 4 == 0) v = std::round(v * 1000) / 1000;
+    Field f{"X", 'N', width, decimals, 0, 0};
+    ASSERT_EQ(Encoded(f, Value::Num(v)), runtime::FormatNumber(v, width, decimals))
+        << v << " N(" << width << "," << decimals << ")";
+  }
+}
+
+TEST(FieldCodecTest, DecodesEveryStoredForm) {
+  auto bytes = [](std::string s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  struct Case {
+    Field field;
+    std::string stored;
+    Value value;
+  } cases[] = {
+      {{"N", 'N', 6, 0, 0, 0}, "   -42", Value::Num(-42)},
+      {{"N", 'N', 6, 0, 0, 0}, "      ", Value::Num(0)},
+      {{"F", 'F', 10, 3, 0, 0}, "     1.250", Value::Num(1.25, 3)},
+      {{"D", 'D', 8, 0, 0, 0}, "20240229", Value::OfDate({runtime::JulianDayFromYmd({2024, 2, 29})})},
+      {{"D", 'D', 8, 0, 0, 0}, "        ", Value::OfDate({})},
+      {{"T", 'T', 8, 0, 0, 0}, std::string("\xd2\x8a\x25\x00\x0b\xc5\xf3\x02", 8),
+       Value::OfDateTime({2460370, 49530123})},
+      {{"T", 'T', 8, 0, 0, 0}, std::string(8, '\0'), Value::OfDateTime({})},
+      {{"L", 'L', 1, 0, 0, 0}, "T", Value::Logical(true)},
+      {{"L", 'L', 1, 0, 0, 0}, "y", Value::Logical(true)},
+      {{"L", 'L', 1, 0, 0, 0}, "?", Value::Logical(false)},
+      {{"I", 'I', 4, 0, 0, 0}, std::string("\xf9\xff\xff\xff", 4), Value::Num(-7)},
+      {{"Y", 'Y', 8, 4, 0, 0}, std::string("\x40\xe2\x01\0\0\0\0\0", 8), Value::Num(12.3456, 4)},
+      {{"B", 'B', 8, 0, 0, 0}, std::string("\0\0\0\0\0\0\x0c\x40", 8), Value::Num(3.5)},
+      {{"C", 'C', 3, 0, 0, 0}, "a\xd1 ", Value::Text("a\xd1 ")},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = bytes(c.stored);
+    EXPECT_EQ(DecodeField(c.field, b.data()), c.value) << c.field.type << " " << c.stored;
+  }
+}
+
+TEST(FieldCodecTest, EncodesDatesTimesAndLogicals) {
+  Field d{"D", 'D', 8, 0, 0, 0}, t{"T", 'T', 8, 0, 0, 0}, l{"L", 'L', 1, 0, 0, 0};
+  int32_t jdn = runtime::JulianDayFromYmd({2024, 2, 29});
+  EXPECT_EQ(Encoded(d, Value::OfDate({jdn})), "20240229");
+  EXPECT_EQ(Encoded(d, Value::OfDate({})), "        ");
+  EXPECT_EQ(Encoded(t, Value::OfDateTime({2460370, 49530123})),
+            std::string("\xd2\x8a\x25\x00\x0b\xc5\xf3\x02", 8));
+  EXPECT_EQ(Encoded(t, Value::OfDate({jdn})), std::string("\xd2\x8a\x25\x00\0\0\0\0", 8));
+  EXPECT_EQ(Encoded(l, Value::Logical(false)), "F");
+  std::string buf = "xxxxxxxx";
+  EXPECT_EQ(EncodeField(d, Value::Text("20240101"), reinterpret_cast<uint8_t*>(buf.data()))
+                .error_number(),
+            runtime::err::kDataTypeMismatch);
+  EXPECT_EQ(buf, "xxxxxxxx");
+}
+
+}  // namespace
+}  // namespace xbase
