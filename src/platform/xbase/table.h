@@ -94,6 +94,9 @@ class Table : public RecordView {
   // Re-reads the record count (shared use: others may have appended).
   Status RefreshCount();
 
+  // The memo file, when the table has memo fields.
+  const MemoFile* memo() const { return memo_ ? &*memo_ : nullptr; }
+
   IndexSet* index_set() { return index_.get(); }
   void set_index_set(std::unique_ptr<IndexSet> index) { index_ = std::move(index); }
   // Closes and drops the index set (the index file stays).

@@ -76,6 +76,8 @@ class WorkArea {
   // condition: every record); `body` answers false to stop.
   Status Scan(const RecordPredicate& cond, const std::function<Result<bool>(WorkArea&)>& body);
 
+  // Writes what is pending to the files.
+  Status Flush() { return table_ ? table_->Flush() : Status::OK(); }
   Status Pack();
   Status Zap();
   Status Unlock();

@@ -1,0 +1,143 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/xbase/table.h"
+#include "test_dir.h"
+
+namespace xbase {
+namespace {
+
+// Another process that opens a table and holds it until told to stop.
+class Holder {
+ public:
+  // `record` > 0: also locks that record (shared opens).
+  Holder(const runtime::FileResolver& files, const std::string& name, OpenMode mode,
+         uint32_t record = 0) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      OpenOptions o;
+      o.mode = mode;
+      auto t = Table::Open(files, name, o);
+      char ok = t.ok() ? 'y' : 'n';
+      if (t.ok() && record) ok = (*t)->LockRecord(record).ok() ? 'y' : 'n';
+      if (::write(up[1], &ok, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(down[0], &c, 1) < 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    to_child_ = down[1];
+    char ok = 'n';
+    if (::read(up[0], &ok, 1) != 1) ok = 'n';
+    ::close(up[0]);
+    opened_ = ok == 'y';
+  }
+  ~Holder() { Stop(); }
+  bool opened() const { return opened_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::close(to_child_);
+    int status;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int to_child_ = -1;
+  bool opened_ = false;
+};
+
+class TableLockTest : public TestDir {
+ protected:
+  void SetUp() override {
+    TestDir::SetUp();
+    auto t = Table::Create(files, "LOCKED", {{"A", 'C', 4, 0}, {"M", 'M', 10, 0}});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE((*t)->AppendBlank().ok());
+    ASSERT_TRUE((*t)->AppendBlank().ok());
+  }
+  Result<std::unique_ptr<Table>> OpenAs(OpenMode mode) {
+    OpenOptions o;
+    o.mode = mode;
+    return Table::Open(files, "locked", o);
+  }
+};
+
+TEST_F(TableLockTest, AnotherProcessHoldingTheTableGives108) {
+  struct Case {
+    OpenMode held, wanted;
+    bool opens;
+  } cases[] = {{OpenMode::kExclusive, OpenMode::kExclusive, false},
+               {OpenMode::kExclusive, OpenMode::kShared, false},
+               {OpenMode::kShared, OpenMode::kExclusive, false},
+               {OpenMode::kShared, OpenMode::kShared, true}};
+  for (const Case& c : cases) {
+    Holder other(files, "LOCKED", c.held);
+    ASSERT_TRUE(other.opened());
+    auto t = OpenAs(c.wanted);
+    EXPECT_EQ(t.ok(), c.opens);
+    if (!t.ok()) {
+      EXPECT_EQ(t.status().error_number(), runtime::err::kFileInUseByOther);
+      EXPECT_NE(t.status().message().find("LOCKED.DBF"), std::string::npos);
+    }
+  }
+  // Once the other process is gone, the same open succeeds.
+  EXPECT_TRUE(OpenAs(OpenMode::kExclusive).ok());
+}
+
+TEST_F(TableLockTest, ThisProcessHoldingTheTableGives3) {
+  for (OpenMode first : {OpenMode::kExclusive, OpenMode::kShared}) {
+    auto held = OpenAs(first);
+    ASSERT_TRUE(held.ok());
+    for (OpenMode second : {OpenMode::kExclusive, OpenMode::kShared}) {
+      auto again = OpenAs(second);
+      ASSERT_FALSE(again.ok());
+      EXPECT_EQ(again.status().error_number(), runtime::err::kFileInUse);
+    }
+  }
+  EXPECT_TRUE(OpenAs(OpenMode::kExclusive).ok());
+}
+
+TEST_F(TableLockTest, ARecordLockedElsewhereCannotBeChanged) {
+  Holder other(files, "LOCKED", OpenMode::kShared, 1);
+  ASSERT_TRUE(other.opened());
+  auto t = OpenAs(OpenMode::kShared);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE((*t)->Go(1).ok());
+  Status s = (*t)->Replace(0, runtime::Value::Text("x"));
+  EXPECT_EQ(s.error_number(), runtime::err::kRecordInUse);
+  ASSERT_TRUE((*t)->Go(2).ok());
+  EXPECT_TRUE((*t)->Replace(0, runtime::Value::Text("y")).ok());
+  // Shared appends write at once: the other side would see them.
+  EXPECT_TRUE((*t)->AppendBlank().ok());
+  EXPECT_EQ((*t)->record_count(), 3u);
+  other.Stop();
+  ASSERT_TRUE((*t)->Close().ok());
+  auto check = OpenAs(OpenMode::kExclusive);
+  ASSERT_TRUE(check.ok());
+  EXPECT_EQ((*check)->record_count(), 3u);
+  ASSERT_TRUE((*check)->Go(1).ok());
+  EXPECT_EQ((*check)->Get("a")->text(), "    ");
+  ASSERT_TRUE((*check)->Go(2).ok());
+  EXPECT_EQ((*check)->Get("a")->text(), "y   ");
+}
+
+TEST_F(TableLockTest, SharedOpenCannotPackOrZap) {
+  auto t = OpenAs(OpenMode::kShared);
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ((*t)->Pack().error_number(), runtime::err::kExclusiveRequired);
+  EXPECT_EQ((*t)->Zap().error_number(), runtime::err::kExclusiveRequired);
+  EXPECT_EQ((*t)->record_count(), 2u);
+}
+
+}  // namespace
+}  // namespace xbase
