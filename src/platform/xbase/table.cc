@@ -115,7 +115,8 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   ascii_memo_ = header_.ascii_memo_pointers();
   name_ = runtime::ToUpperAscii(StemOf(dbf_name));
 
-  std::string stem_name = WithoutExtension(dbf_name);
+  // Sibling files take the stem of the table file as it is on disk.
+  std::string stem_name = WithoutExtension(dbf.path().string());
   if (header_.has_memo_fields()) {
     memo_path_ = files.PathFor(stem_name + (header_.version == dbf::kVersionDbase3Memo ? ".DBT" : ".FPT"));
     Result<MemoFile> m = MemoFile::Open(memo_path_, !read_only_);
@@ -168,8 +169,8 @@ Result<std::unique_ptr<Table>> Table::Create(const runtime::FileResolver& files,
   Result<std::vector<Field>> fields = LayOutFields(specs);
   if (!fields.ok()) return fields.status();
   std::string dbf_name = WithDefaultExtension(name, ".DBF");
-  std::string stem_name = WithoutExtension(dbf_name);
   std::filesystem::path path = files.PathFor(dbf_name);
+  std::string stem_name = WithoutExtension(path.string());
 
   // A table that someone holds is not replaced.
   if (std::filesystem::exists(path)) {
