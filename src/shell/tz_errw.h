@@ -25,6 +25,7 @@
 #include "platform/runtime/runtime.h"
 #include "shell/error_screen.h"
 #include "shell/language.h"
+#include "shell/window_names.h"
 
 namespace shell {
 
@@ -36,8 +37,6 @@ constexpr Texts kPrinterNotReady{
     "Printer not ready. Retry/Abort?",
 };
 
-// The name of the one-line message window.
-constexpr std::string_view kMessageWindow = "_wmsg";
 // Seconds the handler waits for a key.
 constexpr double kErrorWaitSeconds = 2;
 

@@ -143,6 +143,8 @@ struct FontRow {
   int points;
 };
 
+void PrintTo(const FontRow& r, std::ostream* os) { *os << r.width; }
+
 class ScreenFontTest : public ::testing::TestWithParam<FontRow> {};
 
 TEST_P(ScreenFontTest, PointsByDisplayWidth) {
@@ -155,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ScreenFontTest,
                                            FontRow{640, 8}));
 
 TEST_F(StartUpTest, ScreenTakesTheFontOfItsWidthAndTheModelTitle) {
+  Record("TZDestroyAll");
   host.width = 800;
   start.Prepare(std::nullopt);
   EXPECT_EQ(rt.values().Get("tz_sfont"), Value::Num(11));
@@ -264,6 +267,8 @@ struct PointRow {
   const char* want_point;
   const char* want_separator;
 };
+
+void PrintTo(const PointRow& r, std::ostream* os) { *os << "'" << r.point << "' '" << r.separator << "'"; }
 
 class DecimalPointTest : public StartUpTest, public ::testing::WithParamInterface<PointRow> {};
 
@@ -390,6 +395,11 @@ TEST_F(StartUpTest, HelpFileIsSetWhenItExists) {
   Write("apphlp.chm", "x");
   start.Prepare(std::nullopt);
   EXPECT_EQ(host.help.filename(), "apphlp.chm");
+}
+
+TEST_F(StartUpTest, WithoutTzDestroyAllThePlatformShutdownStays) {
+  start.Prepare(std::nullopt);
+  EXPECT_FALSE(host.shutdown);
 }
 
 TEST_F(StartUpTest, ShutdownRunsTzDestroyAll) {

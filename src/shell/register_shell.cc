@@ -1,0 +1,69 @@
+#include "shell/register_shell.h"
+
+#include "shell/runtime_library.h"
+#include "shell/system.h"
+#include "shell/tz_bordw.h"
+#include "shell/tz_errmw.h"
+#include "shell/tz_msgw.h"
+#include "shell/tzauxwin.h"
+
+namespace shell {
+
+namespace {
+
+using runtime::Args;
+using runtime::Value;
+
+const Value& Arg(Args args, size_t i) {
+  static const Value kAbsent;
+  return i < args.size() ? args[i] : kAbsent;
+}
+
+[[noreturn]] void BadArgument(System& system) {
+  system.rt().dispatcher().Raise(runtime::MakeError(
+      runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
+}
+
+const std::string& TextArg(System& system, Args args, size_t i) {
+  if (!Arg(args, i).is_text()) BadArgument(system);
+  return Arg(args, i).text();
+}
+
+double NumberArg(System& system, Args args, size_t i) {
+  if (!Arg(args, i).is_number()) BadArgument(system);
+  return Arg(args, i).number();
+}
+
+}  // namespace
+
+void RegisterShell(System& system) {
+  runtime::Registry& reg = system.rt().registry();
+  DefineRuntimeLibrary(reg);
+  reg.Register("", "tz_msgw", [&system](Args a) {
+    TzMsgw(system, Arg(a, 0));
+    return Value();
+  });
+  reg.Register("", "tz_rmsgw", [&system](Args a) {
+    TzRmsgw(system, TextArg(system, a, 0));
+    return Value();
+  });
+  reg.Register("", "tzauxwin", [&system](Args a) {
+    Tzauxwin(system, TextArg(system, a, 0));
+    return Value();
+  });
+  reg.Register("", "tz_errmw", [&system](Args a) {
+    TzErrmw(system, Arg(a, 0));
+    return Value();
+  });
+  reg.Register("", "tz_bordw", [&system](Args a) {
+    const FrameArea area{NumberArg(system, a, 0), NumberArg(system, a, 1),
+                         NumberArg(system, a, 2), NumberArg(system, a, 3)};
+    std::optional<ui::ColourPair> colours = ParseColourPair(TextArg(system, a, 4));
+    if (!colours || !Arg(a, 5).is_logical()) BadArgument(system);
+    TzBordw(system, area, *colours, Arg(a, 5).logical(), TextArg(system, a, 6),
+            static_cast<int>(NumberArg(system, a, 7)));
+    return Value();
+  });
+}
+
+}  // namespace shell

@@ -1,0 +1,74 @@
+// A run's objects for the shell tests: runtime, main table environment,
+// an unattended desktop with its forms, and the System over them, in a
+// temporary working directory of the test's own.
+#ifndef TESTS_SHELL_SHELL_FIXTURE_H_
+#define TESTS_SHELL_SHELL_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/key_source.h"
+#include "platform/runtime/prompter.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/forms.h"
+#include "platform/xbase/environment.h"
+#include "shell/register_shell.h"
+#include "shell/system.h"
+
+namespace shell {
+
+class ShellFixture : public ::testing::Test {
+ protected:
+  ShellFixture()
+      : dir_(MakeDir()),
+        rt(dir_),
+        tables(xbase::Environment::Main(rt.files())),
+        desktop(ui::DesktopOptions{/*unattended=*/true}),
+        forms(desktop.forms()),
+        sys(rt, *tables, desktop),
+        keys(&clock) {
+    rt.set_clock(&clock);
+    rt.set_keys(&keys);
+    rt.set_prompter(&prompter);
+    desktop.screen().set_client_size(800, 600);
+    RegisterShell(sys);
+  }
+  ~ShellFixture() override { std::filesystem::remove_all(dir_); }
+
+  // A form named tzReorgWindow with its list `output`.
+  ui::Form& MakeReorgWindow() {
+    ui::Form& f = forms.Create("tzReorgWindow");
+    f.AddListBox("output", ui::PixelRect{10, 10, 400, 200});
+    return f;
+  }
+
+ private:
+  static std::filesystem::path MakeDir() {
+    auto d = std::filesystem::temp_directory_path() /
+             ("shell_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d;
+  }
+  std::filesystem::path dir_;
+
+ protected:
+  runtime::Runtime rt;
+  std::unique_ptr<xbase::Environment> tables;
+  ui::Desktop desktop;
+  ui::Forms& forms;
+  System sys;
+  runtime::ManualClock clock;
+  runtime::ScriptedKeys keys;
+  runtime::ScriptedPrompter prompter;
+};
+
+}  // namespace shell
+
+#endif  // TESTS_SHELL_SHELL_FIXTURE_H_
