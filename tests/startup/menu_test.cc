@@ -1,0 +1,54 @@
+// The program `menu` itself, run as a process in a working directory of the
+// test's own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("menu_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs menu with `args`; returns its exit code, standard error in err.
+  int Menu(const std::string& args) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" MENU_BUILD_DIR "/src/startup/menu' " +
+                            args + " >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    err.assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+  std::string err;
+};
+
+TEST_F(MenuTest, SwitchRoadReportsAWindowThatIsNotBuilt) {
+  EXPECT_EQ(Menu("-nogui"), 1);
+  EXPECT_NE(err.find("'tzreorgw' is not built"), std::string::npos) << err;
+}
+
+TEST_F(MenuTest, DamagedSavedValuesFileIsReportedAndEndsTheRun) {
+  std::ofstream(dir / "TZ_POSKY.DAT", std::ios::binary) << std::string("TZ_MSGL\0\0\0\0C", 12);
+  EXPECT_EQ(Menu("-NOGUI"), 1);
+  EXPECT_NE(err.find("TZ_POSKY.DAT"), std::string::npos) << err;
+  EXPECT_EQ(err.find("tzreorgw"), std::string::npos) << err;
+}
+
+}  // namespace
