@@ -1,0 +1,67 @@
+#include "reorg/creation_drivers.h"
+
+#include <string>
+
+#include "reorg/program_numbers.h"
+
+namespace reorg {
+
+using runtime::Value;
+
+namespace {
+
+void CallWith(runtime::Runtime& rt, std::string_view name, const Value& arg) {
+  rt.registry().Call(name, runtime::Args(&arg, 1));
+}
+
+}  // namespace
+
+void Createdb() {}
+
+void Create(runtime::Runtime& rt) {
+  CallWith(rt, "tz_msgw", Value::Text(std::string(kLockMessage)));
+  rt.registry().Call("tzlock");
+  for (int n : CreateProgramNumbers()) {
+    const std::string name = ProgramName("tzt", n);
+    if (rt.registry().IsRegistered(name)) rt.registry().Call(name);
+  }
+}
+
+void Indices(runtime::Runtime& rt) {
+  CallWith(rt, "tzauxwin", Value::Text("SET"));
+  CallWith(rt, "chkindx", Value::Logical(false));
+  CallWith(rt, "tzauxwin", Value::Text("RESET"));
+}
+
+void Chkindx(runtime::Runtime& rt, TableControl& tables, const Value& tzidxchk) {
+  const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
+  tables.SetSafety(false);
+  tables.CloseAll();
+  for (int n : IndexProgramNumbers()) {
+    const std::string name = ProgramName("tzi", n);
+    if (rt.registry().IsRegistered(name)) CallWith(rt, name, flag);
+  }
+  tables.CloseAll();
+}
+
+void RegisterCreationDrivers(runtime::Runtime& rt, TableControl& tables) {
+  runtime::Registry& r = rt.registry();
+  r.Register("", "createdb", [](runtime::Args) {
+    Createdb();
+    return Value();
+  });
+  r.Register("", "create", [&rt](runtime::Args) {
+    Create(rt);
+    return Value();
+  });
+  r.Register("", "indices", [&rt](runtime::Args) {
+    Indices(rt);
+    return Value();
+  });
+  r.Register("", "chkindx", [&rt, &tables](runtime::Args args) {
+    Chkindx(rt, tables, args.empty() ? Value() : args[0]);
+    return Value();
+  });
+}
+
+}  // namespace reorg

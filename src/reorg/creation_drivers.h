@@ -1,0 +1,41 @@
+// The creation road's drivers and the index rebuild, each a program by name.
+//
+//   createdb          returns at once
+//   create            "1. Bloqueando el uso de tablas a reorganizar." through
+//                     tz_msgw, tzlock, then every create program tzt####
+//                     in ascending table number
+//   indices           tzauxwin("SET"), chkindx(false), tzauxwin("RESET")
+//   chkindx(tzidxchk) confirmations off (for the rest of the run), all
+//                     tables closed, every index program tzi#### in
+//                     ascending table number with the caller's flag, all
+//                     tables closed
+//
+// A table number whose program is not registered in this build is passed
+// over without a word. Nothing is checked before a program runs: a failure
+// inside one ends the driver (runtime::ProgramFailed), and nothing after it
+// runs.
+#ifndef REORG_CREATION_DRIVERS_H_
+#define REORG_CREATION_DRIVERS_H_
+
+#include <string_view>
+
+#include "platform/runtime/runtime.h"
+#include "reorg/table_control.h"
+
+namespace reorg {
+
+constexpr std::string_view kLockMessage = "1. Bloqueando el uso de tablas a reorganizar.";
+
+void Createdb();
+void Create(runtime::Runtime& rt);
+void Indices(runtime::Runtime& rt);
+// `tzidxchk`: true only builds missing index files; absent counts as false.
+void Chkindx(runtime::Runtime& rt, TableControl& tables, const runtime::Value& tzidxchk);
+
+// Registers createdb, create, indices and chkindx as program files. Both
+// must outlive the registry's use of them.
+void RegisterCreationDrivers(runtime::Runtime& rt, TableControl& tables);
+
+}  // namespace reorg
+
+#endif  // REORG_CREATION_DRIVERS_H_

@@ -1,0 +1,26 @@
+// The table numbers of the create programs that `create` runs and of the
+// index programs that `chkindx` runs, in ascending order, and the program
+// names made from them ("tzt0001", "tzi0479").
+#ifndef REORG_PROGRAM_NUMBERS_H_
+#define REORG_PROGRAM_NUMBERS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reorg {
+
+// The 281 create programs of the table catalogue (tzt0001 .. tzt0391).
+const std::vector<int>& CreateProgramNumbers();
+// The 364 index programs: the 358 of the index catalogue with the six of
+// this version's reorganization set at their places (tzi0001 .. tzi0479).
+const std::vector<int>& IndexProgramNumbers();
+// The six index programs of the reorganization set: 165, 474, 476 .. 479.
+const std::vector<int>& ReorgIndexProgramNumbers();
+
+// `prefix` followed by the number in four digits.
+std::string ProgramName(std::string_view prefix, int number);
+
+}  // namespace reorg
+
+#endif  // REORG_PROGRAM_NUMBERS_H_

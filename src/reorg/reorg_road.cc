@@ -1,0 +1,119 @@
+#include "reorg/reorg_road.h"
+
+#include "reorg/reorg_text.h"
+
+namespace reorg {
+
+using runtime::Value;
+
+void ReorgRoad::Line(std::string_view text) { view_.AddLine(std::string(text)); }
+
+void ReorgRoad::Fail() {
+  state_.Fail();
+  view_.Show(state_);
+}
+
+bool ReorgRoad::Step(std::string_view name, runtime::Args args) {
+  return rt_.registry().Run(name, args).ok();
+}
+
+bool ReorgRoad::CheckNeededFiles() {
+  if (rt_.files().Exists(kRequiredFile)) return true;
+  Line(kNoAttFile.In(WindowLanguage(state_.language())));
+  return false;
+}
+
+bool ReorgRoad::SetCopyModel() {
+  const runtime::ProgramValues& v = rt_.values();
+  const Value args[] = {v.Get("tz_mdlnum"), v.Get("tz_mdlwrk")};
+  return Step("tz_cmdl", args);
+}
+
+void ReorgRoad::Execute() {
+  if (state_.state() != WindowState::kReady) return;
+  switch (state_.road()) {
+    case Road::kReorganize:
+      ExecReorg();
+      break;
+    case Road::kCreate:
+      ExecCreate();
+      break;
+    case Road::kNone:
+      break;
+  }
+}
+
+void ReorgRoad::ExecReorg() {
+  if (state_.state() != WindowState::kReady) return;
+  if (!rt_.files().Exists(kReorgProgramsSpec)) {
+    Line(kNoReorgSpecs.In(WindowLanguage(state_.language())));
+    return Fail();
+  }
+  if (!CheckNeededFiles()) return Fail();
+  state_.Start();
+  view_.Show(state_);
+  try {
+    Reorganize();
+  } catch (const runtime::ProgramFailed&) {
+    // The platform has reported it; the road ends here.
+    Fail();
+  }
+}
+
+void ReorgRoad::Reorganize() {
+  runtime::Dispatcher& d = rt_.dispatcher();
+  const runtime::FileResolver& files = rt_.files();
+  if (files.Exists(kReorgTablesSpec)) {
+    d.Run([&] { return files.Copy(kReorgTablesSpec, kReorgTablesCopy); });
+  }
+  d.Run([&] { return files.Copy(kReorgProgramsSpec, kReorgProgramsCopy); });
+  if (!Step("reorgtbl")) return Fail();
+  if (!StatusAllowsConversion()) return Fail();
+  for (std::string_view step : {"tz_rpgm2", "reorgrnm", "reindex"}) {
+    if (!Step(step)) return Fail();
+  }
+  Line(kErasingSpecs.In(WindowLanguage(state_.language())));
+  d.Run([&] { return files.Erase(kReorgTablesSpec); });
+  d.Run([&] { return files.Erase(kReorgProgramsSpec); });
+  if (!SetCopyModel()) return Fail();
+  state_.Finish();
+  view_.Show(state_);
+}
+
+bool ReorgRoad::StatusAllowsConversion() const {
+  const Value& status = rt_.values().Get("tz_reorg_status");
+  return status.is_number() && status.number() == 0;
+}
+
+void ReorgRoad::ExecCreate() {
+  if (state_.state() != WindowState::kReady) return;
+  if (!rt_.files().Exists(kCreateSpec)) {
+    Line(kNoCreateSpecs.In(WindowLanguage(state_.language())));
+    return Fail();
+  }
+  if (!CheckNeededFiles()) return Fail();
+  state_.Start();
+  view_.Show(state_);
+  try {
+    CreateDatabase();
+  } catch (const runtime::ProgramFailed&) {
+    Fail();
+  }
+}
+
+void ReorgRoad::CreateDatabase() {
+  if (!Step("createdb") || !Step("create")) return Fail();
+  tables_.CloseAll();
+  if (!Step("indices")) return Fail();
+  runtime::Dispatcher& d = rt_.dispatcher();
+  const runtime::FileResolver& files = rt_.files();
+  if (files.Exists(kCreateTablesSpec)) {
+    d.Run([&] { return files.Erase(kCreateTablesSpec); });
+    d.Run([&] { return files.Erase(kReorgProgramsSpec); });
+  }
+  if (!SetCopyModel()) return Fail();
+  state_.Finish();
+  view_.Show(state_);
+}
+
+}  // namespace reorg

@@ -1,0 +1,129 @@
+#include "reorg/creation_drivers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "reorg/program_numbers.h"
+
+namespace reorg {
+namespace {
+
+using runtime::Value;
+using ::testing::ElementsAre;
+
+class Tables : public TableControl {
+ public:
+  explicit Tables(std::vector<std::string>& calls) : calls_(calls) {}
+  void CloseAll() override { calls_.push_back("close all"); }
+  void SetSafety(bool on) override { calls_.push_back(on ? "safety on" : "safety off"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+class SilentReporter : public runtime::Reporter {
+ public:
+  void Report(const runtime::Error&, std::string_view) override {}
+};
+
+class DriversTest : public ::testing::Test {
+ protected:
+  DriversTest() : rt("/nonexistent"), tables(calls) {
+    rt.dispatcher().SetReporter(&reporter);
+    RegisterCreationDrivers(rt, tables);
+    rt.registry().Register("", "tz_msgw", [this](runtime::Args a) {
+      calls.push_back("msg " + a[0].text());
+      return Value();
+    });
+    rt.registry().Register("", "tzlock", [this](runtime::Args) {
+      calls.push_back("tzlock");
+      return Value();
+    });
+    rt.registry().Register("", "tzauxwin", [this](runtime::Args a) {
+      calls.push_back("tzauxwin " + a[0].text());
+      return Value();
+    });
+  }
+  void Program(const std::string& name) {
+    rt.registry().Register("", name, [this, name](runtime::Args a) {
+      std::string c = name;
+      if (!a.empty()) c += a[0].IsTrue() ? " true" : " false";
+      calls.push_back(c);
+      return Value();
+    });
+  }
+  runtime::CallResult Run(std::string_view name, std::vector<Value> args = {}) {
+    return rt.registry().Run(name, args);
+  }
+
+  runtime::Runtime rt;
+  SilentReporter reporter;
+  std::vector<std::string> calls;
+  Tables tables;
+};
+
+TEST_F(DriversTest, CreatedbDoesNothing) {
+  EXPECT_TRUE(Run("createdb").ok());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DriversTest, CreateLocksThenRunsRegisteredCreateProgramsAscending) {
+  // Registered out of order; 476 is not in the catalogue's list.
+  for (const char* p : {"tzt0391", "tzt0001", "tzt0165", "tzt0476"}) Program(p);
+  ASSERT_TRUE(Run("create").ok());
+  EXPECT_THAT(calls, ElementsAre("msg 1. Bloqueando el uso de tablas a reorganizar.", "tzlock",
+                                 "tzt0001", "tzt0165", "tzt0391"));
+}
+
+TEST_F(DriversTest, CreateIgnoresTheLockStatus) {
+  rt.registry().Register("", "tzlock", [this](runtime::Args) {
+    rt.values().Set("tz_reorg_status", Value::Num(1));
+    return Value();
+  });
+  Program("tzt0002");
+  ASSERT_TRUE(Run("create").ok());
+  EXPECT_EQ(calls.back(), "tzt0002");
+}
+
+TEST_F(DriversTest, ChkindxPassesTheFlagToEveryIndexProgramInOrder) {
+  for (int n : {479, 1, 474, 165, 475}) Program(ProgramName("tzi", n));
+  Program("tzi0010");  // no such number in the list
+  ASSERT_TRUE(Run("chkindx", {Value::Logical(true)}).ok());
+  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0001 true", "tzi0165 true",
+                                 "tzi0474 true", "tzi0475 true", "tzi0479 true", "close all"));
+}
+
+TEST_F(DriversTest, ChkindxWithoutFlagRebuilds) {
+  Program("tzi0476");
+  ASSERT_TRUE(Run("chkindx").ok());
+  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0476 false", "close all"));
+}
+
+TEST_F(DriversTest, IndicesWrapsTheRebuildInTheWaitWindow) {
+  Program("tzi0165");
+  ASSERT_TRUE(Run("indices").ok());
+  EXPECT_THAT(calls, ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false",
+                                 "close all", "tzauxwin RESET"));
+}
+
+TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {
+  Program("tzi0165");
+  rt.registry().Register("", "tzi0309", [this](runtime::Args) -> Value {
+    calls.push_back("tzi0309");
+    rt.dispatcher().Raise(
+        runtime::MakeError(runtime::err::kFileDoesNotExist, "File 'TZIMP.dbf' does not exist."));
+  });
+  Program("tzi0474");
+  const runtime::CallResult r = Run("indices");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
+  EXPECT_THAT(calls, ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false",
+                                 "tzi0309"));
+}
+
+}  // namespace
+}  // namespace reorg

@@ -1,0 +1,296 @@
+#include "reorg/reorg_road.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "test_dir.h"
+
+namespace reorg {
+namespace {
+
+using runtime::Value;
+using ::testing::ElementsAre;
+using reorg::testing::ScopedDir;
+using reorg::testing::Snapshot;
+
+class RecordingView : public ReorgView {
+ public:
+  void AddLine(const std::string& text) override { lines.push_back(text); }
+  void Show(const ReorgWindowState& s) override { statuses.push_back(s.status_text()); }
+  std::vector<std::string> lines;
+  std::vector<std::string> statuses;
+};
+
+class RecordingTables : public TableControl {
+ public:
+  explicit RecordingTables(std::vector<std::string>& calls) : calls_(calls) {}
+  void CloseAll() override { calls_.push_back("close all"); }
+  void SetSafety(bool on) override { calls_.push_back(on ? "safety on" : "safety off"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+class SilentReporter : public runtime::Reporter {
+ public:
+  void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
+  std::vector<std::string> reported;
+};
+
+class ReorgRoadTest : public ::testing::Test {
+ protected:
+  ReorgRoadTest() : rt(dir.path()), tables(calls) {
+    rt.dispatcher().SetReporter(&reporter);
+    rt.values().Set("tz_reorg_status", Value::Num(0));
+    rt.values().Set("tz_mdlnum", Value::Num(1));
+    rt.values().Set("tz_mdlwrk", Value::Num(2));
+    runtime::Registry& r = rt.registry();
+    r.Register("", "tz_msgw", [this](runtime::Args a) {
+      view.AddLine(a[0].text());
+      return Value();
+    });
+    for (const char* step : {"tz_rpgm2", "reorgrnm", "createdb", "create", "indices"}) {
+      Record(step);
+    }
+    r.Register("", "reorgtbl", [this](runtime::Args) {
+      calls.push_back("reorgtbl");
+      Message("1. Bloqueando el uso de tablas a reorganizar.");
+      if (lock_status != 0) rt.values().Set("tz_reorg_status", Value::Num(lock_status));
+      Message("Creando la tabla TZA0474 (Local).");
+      return Value();
+    });
+    r.Register("", "reindex", [this](runtime::Args) {
+      calls.push_back("reindex");
+      if (fail_reindex) {
+        rt.dispatcher().Raise(runtime::MakeError(runtime::err::kFileDoesNotExist,
+                                                 "File 'CONTRAT.dbf' does not exist."));
+      }
+      Message("Creando el \xC3\xAD" "ndice CONTSC ...");
+      Message("");
+      return Value();
+    });
+    r.Register("", "tz_cmdl", [this](runtime::Args a) {
+      calls.push_back("tz_cmdl " + std::to_string(int(a[0].number())) + " " +
+                      std::to_string(int(a[1].number())));
+      return Value();
+    });
+  }
+
+  void Record(const std::string& name) {
+    rt.registry().Register("", name, [this, name](runtime::Args) {
+      calls.push_back(name);
+      return Value();
+    });
+  }
+  void Message(const std::string& text) {
+    const Value v = Value::Text(text);
+    rt.registry().Call("tz_msgw", runtime::Args(&v, 1));
+  }
+  void ReorgFiles() {
+    dir.Write("REORGPGM.GEN", "programs\r\n");
+    dir.Write("reorgtbl.prg", "tables\r\n");
+    dir.Write("tz_att.dbf", "att");
+  }
+
+  ScopedDir dir;
+  runtime::Runtime rt;
+  SilentReporter reporter;
+  std::vector<std::string> calls;
+  RecordingTables tables;
+  RecordingView view;
+  int lock_status = 0;
+  bool fail_reindex = false;
+};
+
+TEST_F(ReorgRoadTest, ReorganizationRunsItsStepsInOrder) {
+  ReorgFiles();
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad road(rt, tables, state, view);
+  road.Execute();
+  EXPECT_THAT(calls, ElementsAre("reorgtbl", "tz_rpgm2", "reorgrnm", "reindex", "tz_cmdl 1 2"));
+  EXPECT_THAT(view.lines,
+              ElementsAre("1. Bloqueando el uso de tablas a reorganizar.",
+                          "Creando la tabla TZA0474 (Local).", "Creando el \xC3\xAD" "ndice CONTSC ...",
+                          "", "Eliminando las especificaciones de reorganizacion"));
+  EXPECT_THAT(view.statuses, ElementsAre("Reorganizacion en proceso ...", "Reorganizacion completa"));
+  EXPECT_EQ(state.state(), WindowState::kDone);
+  EXPECT_EQ(state.cancel_caption(), "Exit");
+  // Copies stay; the specifications are gone.
+  EXPECT_EQ(dir.Read("REORGTBL.exp"), "tables\r\n");
+  EXPECT_EQ(dir.Read("REORGPGM.exp"), "programs\r\n");
+  EXPECT_FALSE(dir.Has("REORGPGM.GEN"));
+  EXPECT_FALSE(dir.Has("reorgtbl.prg"));
+  EXPECT_TRUE(dir.Has("tz_att.dbf"));
+}
+
+TEST_F(ReorgRoadTest, WithoutTablesSpecificationNoCopyIsMade) {
+  dir.Write("reorgpgm.gen", "p");
+  dir.Write("TZ_ATT.DBF", "a");
+  dir.Write("REORGPGM.EXP", "old copy");
+  ReorgWindowState state("eng", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_EQ(state.state(), WindowState::kDone);
+  EXPECT_FALSE(dir.Has("REORGTBL.exp"));
+  // An existing copy is replaced, in its own letter case.
+  EXPECT_EQ(dir.Read("REORGPGM.EXP"), "p");
+  EXPECT_FALSE(dir.Has("REORGPGM.exp"));
+  EXPECT_EQ(view.lines.back(), "Deleting reorganization specifications");
+}
+
+struct MissingCase {
+  const char* type;
+  const char* language;
+  std::vector<std::string> files;
+  const char* line;
+  const char* status;
+};
+
+class MissingFiles : public ReorgRoadTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingFiles, ListTheLineShowTheFailTextAndTouchNothing) {
+  const MissingCase& c = GetParam();
+  for (const std::string& f : c.files) dir.Write(f, "x" + f);
+  const auto before = Snapshot(dir.path());
+  ReorgWindowState state(c.language, c.type);
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(view.lines, ElementsAre(c.line));
+  EXPECT_THAT(view.statuses, ElementsAre(c.status));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(state.state(), WindowState::kFailed);
+  EXPECT_FALSE(state.execute_enabled());
+  EXPECT_TRUE(state.cancel_enabled());
+  EXPECT_EQ(state.cancel_caption(), "Cancel");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingFiles,
+    ::testing::Values(
+        MissingCase{"REO", "spa", {}, "No existen especificaciones de reorganizacion",
+                    "Reorganizacion no completada"},
+        MissingCase{"REO", "por", {"REORGTBL.PRG", "CREATE.PRG"},
+                    "Nao existem especificacoes de reorganizacao", "Reorganizacao nao terminada"},
+        MissingCase{"REO", "ita", {"REORGPGM.GEN", "REORGTBL.PRG"}, "Non esiste il file \"TZ_ATT\"",
+                    "Riorganizzazione non ultimata"},
+        MissingCase{"CRE", "eng", {"TZ_ATT.DBF", "REORGPGM.GEN"}, "No creation specifications found",
+                    "Create not completed"},
+        MissingCase{"CRE", "spa", {"create.prg"}, "El archivo \"TZ_ATT\" no existe",
+                    "Creacion no completada"},
+        MissingCase{"NOGUI_REO", "ita", {"TZ_ATT.DBF"},
+                    "Non esistono specifiche di riorganizzazione", "Riorganizzazione non ultimata"},
+        MissingCase{"NOGUI_CRE", "por", {"CREATE.PRG"}, "O arquivo \"TZ_ATT\" nao existe",
+                    "Criacao nao terminada"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ReorgRoadTest, LockStatusNotZeroStopsAfterTheFirstStep) {
+  ReorgFiles();
+  lock_status = 3;
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("reorgtbl"));
+  EXPECT_THAT(view.statuses,
+              ElementsAre("Reorganizacion en proceso ...", "Reorganizacion no completada"));
+  EXPECT_EQ(state.state(), WindowState::kFailed);
+  EXPECT_EQ(state.cancel_caption(), "Cancel");
+  // Copies made, specifications kept.
+  EXPECT_TRUE(dir.Has("REORGPGM.exp"));
+  EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
+  EXPECT_TRUE(dir.Has("reorgtbl.prg"));
+}
+
+TEST_F(ReorgRoadTest, FailedStepStopsTheRoadWithoutTheSuccessText) {
+  ReorgFiles();
+  fail_reindex = true;
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("reorgtbl", "tz_rpgm2", "reorgrnm", "reindex"));
+  EXPECT_THAT(view.statuses,
+              ElementsAre("Reorganizacion en proceso ...", "Reorganizacion no completada"));
+  EXPECT_THAT(reporter.reported, ElementsAre("File 'CONTRAT.dbf' does not exist."));
+  EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
+  EXPECT_NE(view.lines.back(), "Eliminando las especificaciones de reorganizacion");
+}
+
+TEST_F(ReorgRoadTest, StepThatIsNotThereFailsTheRoad) {
+  ReorgFiles();
+  rt.registry().Register("mod", "tz_rpgm2", [](runtime::Args) { return Value(); });
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("reorgtbl"));
+  EXPECT_EQ(state.state(), WindowState::kFailed);
+}
+
+TEST_F(ReorgRoadTest, FailedModelFilesStepIsAFailure) {
+  ReorgFiles();
+  rt.registry().Register("", "tz_cmdl", [this](runtime::Args) -> Value {
+    rt.dispatcher().Raise(runtime::MakeError(runtime::err::kTableCorrupt, "bad TZ_CMDL"));
+  });
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_EQ(state.state(), WindowState::kFailed);
+  EXPECT_EQ(view.statuses.back(), "Reorganizacion no completada");
+}
+
+TEST_F(ReorgRoadTest, CreationRunsItsStepsAndErasesTheSpecifications) {
+  dir.Write("CREATE.PRG", "c");
+  dir.Write("TZ_ATT.DBF", "a");
+  dir.Write("reorgtbl.gen", "t");
+  dir.Write("REORGPGM.GEN", "p");
+  ReorgWindowState state("ita", "CRE");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("createdb", "create", "close all", "indices", "tz_cmdl 1 2"));
+  EXPECT_THAT(view.statuses,
+              ElementsAre("Creazione della Base Dati in esecuzione ...", "Creazione ultimata"));
+  EXPECT_FALSE(dir.Has("reorgtbl.gen"));
+  EXPECT_FALSE(dir.Has("REORGPGM.GEN"));
+  EXPECT_TRUE(dir.Has("CREATE.PRG"));
+  EXPECT_EQ(state.cancel_caption(), "Exit");
+}
+
+TEST_F(ReorgRoadTest, CreationDoesNotLookAtTheLockStatus) {
+  dir.Write("CREATE.PRG", "c");
+  dir.Write("TZ_ATT.DBF", "a");
+  dir.Write("REORGPGM.GEN", "p");
+  rt.values().Set("tz_reorg_status", Value::Num(5));
+  ReorgWindowState state("spa", "NOGUI_CRE");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_EQ(state.state(), WindowState::kDone);
+  // Without REORGTBL.GEN the programs specification stays.
+  EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
+}
+
+TEST_F(ReorgRoadTest, AWindowRunsItsRoadOnce) {
+  ReorgFiles();
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad road(rt, tables, state, view);
+  road.Execute();
+  ReorgFiles();
+  road.Execute();
+  road.ExecReorg();
+  EXPECT_EQ(calls.size(), 5u);
+}
+
+TEST_F(ReorgRoadTest, TypeWithoutRoadDoesNothing) {
+  ReorgFiles();
+  ReorgWindowState state("spa", "OTHER");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(view.statuses.empty());
+  EXPECT_EQ(state.state(), WindowState::kReady);
+}
+
+TEST_F(ReorgRoadTest, RunEndedPassesThrough) {
+  ReorgFiles();
+  rt.registry().Register("", "tz_rpgm2", [this](runtime::Args) -> Value { rt.dispatcher().EndRun(2); });
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad road(rt, tables, state, view);
+  EXPECT_THROW(road.Execute(), runtime::RunEnded);
+  EXPECT_NE(view.statuses.back(), "Reorganizacion completa");
+}
+
+}  // namespace
+}  // namespace reorg
