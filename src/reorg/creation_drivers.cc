@@ -33,9 +33,11 @@ void Indices(runtime::Runtime& rt) {
   CallWith(rt, "tzauxwin", Value::Text("RESET"));
 }
 
-void Chkindx(runtime::Runtime& rt, TableControl& tables, const Value& tzidxchk) {
+void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
-  tables.SetSafety(false);
+  EngineSettings settings = tables.settings();
+  settings.safety = false;
+  tables.ApplySettings(settings);
   tables.CloseAll();
   for (int n : IndexProgramNumbers()) {
     const std::string name = ProgramName("tzi", n);
@@ -44,7 +46,7 @@ void Chkindx(runtime::Runtime& rt, TableControl& tables, const Value& tzidxchk) 
   tables.CloseAll();
 }
 
-void RegisterCreationDrivers(runtime::Runtime& rt, TableControl& tables) {
+void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
   runtime::Registry& r = rt.registry();
   r.Register("", "createdb", [](runtime::Args) {
     Createdb();

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/runtime/runtime.h"
-#include "reorg/table_control.h"
+#include "reorg/table_engine.h"
 
 namespace reorg {
 
@@ -30,11 +30,11 @@ void Createdb();
 void Create(runtime::Runtime& rt);
 void Indices(runtime::Runtime& rt);
 // `tzidxchk`: true only builds missing index files; absent counts as false.
-void Chkindx(runtime::Runtime& rt, TableControl& tables, const runtime::Value& tzidxchk);
+void Chkindx(runtime::Runtime& rt, TableEngine& tables, const runtime::Value& tzidxchk);
 
 // Registers createdb, create, indices and chkindx as program files. Both
 // must outlive the registry's use of them.
-void RegisterCreationDrivers(runtime::Runtime& rt, TableControl& tables);
+void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables);
 
 }  // namespace reorg
 

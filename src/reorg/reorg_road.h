@@ -25,7 +25,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "reorg/reorg_window_state.h"
-#include "reorg/table_control.h"
+#include "reorg/table_engine.h"
 
 namespace reorg {
 
@@ -51,7 +51,7 @@ class ReorgView {
 class ReorgRoad {
  public:
   // None is owned; all outlive the road.
-  ReorgRoad(runtime::Runtime& rt, TableControl& tables, ReorgWindowState& state, ReorgView& view)
+  ReorgRoad(runtime::Runtime& rt, TableEngine& tables, ReorgWindowState& state, ReorgView& view)
       : rt_(rt), tables_(tables), state_(state), view_(view) {}
 
   // The road of the window's type; a type with no road, or a window that is
@@ -74,7 +74,7 @@ class ReorgRoad {
   void Line(const std::string_view text);
 
   runtime::Runtime& rt_;
-  TableControl& tables_;
+  TableEngine& tables_;
   ReorgWindowState& state_;
   ReorgView& view_;
 };

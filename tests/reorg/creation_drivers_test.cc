@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "fake_table_engine.h"
 #include "reorg/program_numbers.h"
 
 namespace reorg {
@@ -15,11 +16,19 @@ namespace {
 using runtime::Value;
 using ::testing::ElementsAre;
 
-class Tables : public TableControl {
+// Logs the environment-wide calls into the test's list of calls.
+class Tables : public FakeTableEngine {
  public:
-  explicit Tables(std::vector<std::string>& calls) : calls_(calls) {}
-  void CloseAll() override { calls_.push_back("close all"); }
-  void SetSafety(bool on) override { calls_.push_back(on ? "safety on" : "safety off"); }
+  Tables(const runtime::FileResolver& files, std::vector<std::string>& calls)
+      : FakeTableEngine(files), calls_(calls) {}
+  void CloseAll() override {
+    calls_.push_back("close all");
+    FakeTableEngine::CloseAll();
+  }
+  void ApplySettings(const EngineSettings& s) override {
+    if (s.safety != settings().safety) calls_.push_back(s.safety ? "safety on" : "safety off");
+    FakeTableEngine::ApplySettings(s);
+  }
 
  private:
   std::vector<std::string>& calls_;
@@ -32,7 +41,7 @@ class SilentReporter : public runtime::Reporter {
 
 class DriversTest : public ::testing::Test {
  protected:
-  DriversTest() : rt("/nonexistent"), tables(calls) {
+  DriversTest() : rt("/nonexistent"), tables(rt.files(), calls) {
     rt.dispatcher().SetReporter(&reporter);
     RegisterCreationDrivers(rt, tables);
     rt.registry().Register("", "tz_msgw", [this](runtime::Args a) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "fake_table_engine.h"
 #include "test_dir.h"
 
 namespace reorg {
@@ -25,11 +26,19 @@ class RecordingView : public ReorgView {
   std::vector<std::string> statuses;
 };
 
-class RecordingTables : public TableControl {
+// Logs the environment-wide calls into the test's list of calls.
+class RecordingTables : public FakeTableEngine {
  public:
-  explicit RecordingTables(std::vector<std::string>& calls) : calls_(calls) {}
-  void CloseAll() override { calls_.push_back("close all"); }
-  void SetSafety(bool on) override { calls_.push_back(on ? "safety on" : "safety off"); }
+  RecordingTables(const runtime::FileResolver& files, std::vector<std::string>& calls)
+      : FakeTableEngine(files), calls_(calls) {}
+  void CloseAll() override {
+    calls_.push_back("close all");
+    FakeTableEngine::CloseAll();
+  }
+  void ApplySettings(const EngineSettings& s) override {
+    if (s.safety != settings().safety) calls_.push_back(s.safety ? "safety on" : "safety off");
+    FakeTableEngine::ApplySettings(s);
+  }
 
  private:
   std::vector<std::string>& calls_;
@@ -43,7 +52,7 @@ class SilentReporter : public runtime::Reporter {
 
 class ReorgRoadTest : public ::testing::Test {
  protected:
-  ReorgRoadTest() : rt(dir.path()), tables(calls) {
+  ReorgRoadTest() : rt(dir.path()), tables(rt.files(), calls) {
     rt.dispatcher().SetReporter(&reporter);
     rt.values().Set("tz_reorg_status", Value::Num(0));
     rt.values().Set("tz_mdlnum", Value::Num(1));
