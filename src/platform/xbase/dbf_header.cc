@@ -1,5 +1,7 @@
 #include "platform/xbase/dbf_header.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -147,6 +149,14 @@ Result<std::vector<Field>> LayOutFields(const std::vector<FieldSpec>& specs) {
       case 'T': f.width = dbf::kDateTimeWidth; f.flags = dbf::kFieldFlagBinary; break;
       case 'L': f.width = dbf::kLogicalWidth; break;
       case 'M': f.width = dbf::kMemoWidth; break;
+      // Binary numbers: only to copy the structure of tables that have them.
+      case 'I': f.width = 4; f.flags = dbf::kFieldFlagBinary; break;
+      case 'Y': f.width = 8; f.decimals = 4; f.flags = dbf::kFieldFlagBinary; break;
+      case 'B':
+        f.width = 8;
+        f.decimals = std::clamp(s.decimals, 0, 18);
+        f.flags = dbf::kFieldFlagBinary;
+        break;
       default: return fail("unsupported type");
     }
     f.offset = offset;

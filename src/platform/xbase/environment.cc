@@ -1,5 +1,7 @@
 #include "platform/xbase/environment.h"
 
+#include <unistd.h>
+
 #include "platform/runtime/text.h"
 #include "platform/xbase/table_files.h"
 
@@ -89,6 +91,53 @@ Status Environment::Create(std::string_view name, const runtime::Value& structur
   Result<std::vector<FieldSpec>> specs = FieldSpecsFromArray(structure);
   if (!specs.ok()) return specs.status();
   return Create(name, *specs);
+}
+
+Status Environment::SelectIntoCursor(WorkArea& source, std::string_view alias) {
+  Table* from = source.table();
+  if (!from)
+    return Status::InvalidArgument("No table is open in work area " + std::to_string(source.number()),
+                                   err::kNoTableOpen);
+  std::string name = runtime::ToUpperAscii(runtime::Trim(alias));
+  if (WorkArea* old = Find(name); old && old != &source) {
+    Status s = old->Close();
+    if (!s.ok()) return s;
+  }
+  std::vector<FieldSpec> specs;
+  std::vector<size_t> columns;
+  for (size_t i = 0; i < from->fields().size(); ++i) {
+    const Field& f = from->fields()[i];
+    if (f.is_system()) continue;
+    specs.push_back({f.name, f.is_memo() ? 'M' : f.type, f.width, f.decimals});
+    columns.push_back(i);
+  }
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("menu_cursors_" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  runtime::FileResolver temp(dir);
+  std::string file = name + "_" + std::to_string(++cursors_made_) + ".DBF";
+  Result<std::unique_ptr<Table>> made = Table::Create(temp, file, specs);
+  if (!made.ok()) return made.status();
+  std::unique_ptr<Table> cursor = std::move(*made);
+  cursor->set_temporary(true);
+  std::vector<runtime::Value> row;
+  Status s = source.Scan(nullptr, [&](WorkArea& a) -> Result<bool> {
+    row.clear();
+    for (size_t c : columns) {
+      Result<runtime::Value> v = a.Get(c);
+      if (!v.ok()) return v.status();
+      row.push_back(std::move(*v));
+    }
+    Status add = cursor->AppendValues(row);
+    if (!add.ok()) return add;
+    return true;
+  });
+  if (!s.ok()) return s;
+  int target = LowestFreeArea();
+  if (target == 0) return Status::InvalidArgument("No work area is free");
+  selected_ = target;
+  return Area(target).Attach(std::move(cursor), name);
 }
 
 Status Environment::Close() { return current().Close(); }

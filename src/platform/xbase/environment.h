@@ -74,6 +74,12 @@ class Environment {
   // The same from a structure array (rows: name, type, width, decimals).
   Status Create(std::string_view name, const runtime::Value& structure);
 
+  // SELECT * FROM <source> INTO CURSOR alias: every visible record of
+  // `source`, in its order, into a temporary table opened exclusively under
+  // `alias` in a free area (closing a table of that alias first), which
+  // becomes selected. The cursor's files are erased when it closes.
+  Status SelectIntoCursor(WorkArea& source, std::string_view alias);
+
   // Closes the selected area's table.
   Status Close();
   // Closes every table and selects area 1. Every table is closed even
@@ -86,6 +92,7 @@ class Environment {
   IndexSetOpener index_opener_;
   std::map<int, std::unique_ptr<WorkArea>> areas_;
   int selected_ = 1;
+  int cursors_made_ = 0;
 };
 
 }  // namespace xbase

@@ -224,8 +224,14 @@ Status Table::Close() {
   }
   (void)UnlockAll();
   Unregister(dbf_);
+  std::filesystem::path dbf_path = dbf_.path();
   dbf_.Close();
   memo_.reset();
+  if (temporary_) {
+    std::error_code ec;
+    std::filesystem::remove(dbf_path, ec);
+    if (!memo_path_.empty()) std::filesystem::remove(memo_path_, ec);
+  }
   return s;
 }
 
@@ -458,6 +464,7 @@ Status Table::Replace(size_t field, const runtime::Value& value) {
 Status Table::Replace(const std::vector<Assignment>& assignments) {
   Status s = CheckWritable("update");
   if (!s.ok() || at_phantom()) return s;
+  const uint32_t target = recno_;
   bool auto_lock = false;
   if (mode_ == OpenMode::kShared &&
       std::find(record_locks_.begin(), record_locks_.end(), recno_) == record_locks_.end()) {
@@ -470,6 +477,7 @@ Status Table::Replace(const std::vector<Assignment>& assignments) {
   scratch_.assign(cur_, cur_ + header_.record_length);
   s = EncodeInto(scratch_.data(), assignments);
   if (s.ok() && index_) s = index_->BeforeUpdate(recno_);
+  if (s.ok() && recno_ != target) s = Go(target);  // the hook moved the record
   if (s.ok()) {
     std::memcpy(cur_, scratch_.data(), header_.record_length);
     Touch();

@@ -62,6 +62,8 @@ class Table : public RecordView {
 
   // Writes what is pending and releases files and locks. Idempotent.
   Status Close();
+  // A temporary table (a cursor): its files are erased when it closes.
+  void set_temporary(bool temporary) { temporary_ = temporary; }
   Status Flush();
 
   const std::string& file_name() const { return dbf_.name(); }  // as on disk
@@ -172,6 +174,7 @@ class Table : public RecordView {
   bool ascii_memo_ = false;
   bool header_dirty_ = false;
   bool touched_ = false;
+  bool temporary_ = false;
 
   std::vector<uint8_t> blank_;   // a blank record
   std::vector<uint8_t> window_;  // records win_first_.. in memory

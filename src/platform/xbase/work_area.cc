@@ -316,7 +316,7 @@ Status WorkArea::SetOrder(std::string_view tag) {
   return idx->SetOrder(tag);
 }
 
-Status WorkArea::Seek(const runtime::Value& key) {
+Status WorkArea::Seek(const runtime::Value& key, bool near) {
   Status s = NeedTable();
   if (!s.ok()) return s;
   found_ = false;
@@ -325,9 +325,36 @@ Status WorkArea::Seek(const runtime::Value& key) {
                                    err::kNoOrderSet);
   Result<IndexSet::SeekResult> r = table_->index_set()->Seek(key);
   if (!r.ok()) return r.status();
-  if (!r->found) return ToEnd();
+  if (!r->found) return near && r->recno != 0 ? MoveTo(r->recno) : ToEnd();
   found_ = true;
   return MoveTo(r->recno);
+}
+
+Result<uint32_t> WorkArea::CopyToArray(const RecordPredicate& cond, runtime::Value* array) {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  std::vector<size_t> columns;
+  for (size_t i = 0; i < table_->fields().size(); ++i) {
+    const Field& f = table_->fields()[i];
+    if (!f.is_memo() && !f.is_system()) columns.push_back(i);
+  }
+  std::vector<runtime::Value> cells;
+  uint32_t rows = 0;
+  s = Scan(cond, [&](WorkArea& a) -> Result<bool> {
+    for (size_t c : columns) {
+      Result<runtime::Value> v = a.Get(c);
+      if (!v.ok()) return v.status();
+      cells.push_back(std::move(*v));
+    }
+    ++rows;
+    return true;
+  });
+  if (!s.ok()) return s;
+  if (rows == 0) return 0u;
+  runtime::Value out = runtime::Value::NewArray(rows, columns.size());
+  for (size_t i = 0; i < cells.size(); ++i) out.array().element(i) = std::move(cells[i]);
+  *array = std::move(out);
+  return rows;
 }
 
 }  // namespace xbase

@@ -31,6 +31,7 @@ class WorkArea {
   WorkArea(int number, const Settings* settings) : number_(number), settings_(settings) {}
 
   int number() const { return number_; }
+  const Settings& settings() const { return *settings_; }
   bool used() const { return table_ != nullptr; }
   const std::string& alias() const { return alias_; }
   Table* table() { return table_.get(); }
@@ -85,9 +86,16 @@ class WorkArea {
   // Order and seek (need the table's index set).
   std::string order() const;
   Status SetOrder(std::string_view tag);
-  // Seeks `key` in the controlling tag: on the record when found, else at
-  // the end (found() false).
-  Status Seek(const runtime::Value& key);
+  // Seeks `key` in the controlling tag: on the record when found; else, with
+  // `near`, on the record of the next higher key, otherwise at the end
+  // (found() false either way).
+  Status Seek(const runtime::Value& key, bool near = false);
+
+  // COPY TO ARRAY: the non-memo fields of every visible record for which
+  // `cond` holds (none: every record), from the top in the area's order,
+  // as the rows of a new array put in *array; returns how many rows. With
+  // no row, *array is left as it was. Leaves the area at its end.
+  Result<uint32_t> CopyToArray(const RecordPredicate& cond, runtime::Value* array);
 
  private:
   Status NeedTable() const;
