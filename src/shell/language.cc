@@ -19,10 +19,14 @@ Language CurrentLanguage(const runtime::ProgramValues& values) {
 
 std::string_view Texts::In(Language language) const {
   switch (language) {
-    case Language::kSpanish: return spanish;
-    case Language::kPortuguese: return portuguese;
-    case Language::kItalian: return italian;
-    case Language::kEnglish: break;
+    case Language::kSpanish:
+      return spanish;
+    case Language::kPortuguese:
+      return portuguese;
+    case Language::kItalian:
+      return italian;
+    case Language::kEnglish:
+      break;
   }
   return english;
 }

@@ -56,8 +56,8 @@ void RegisterShell(System& system) {
     return Value();
   });
   reg.Register("", "tz_bordw", [&system](Args a) {
-    const FrameArea area{NumberArg(system, a, 0), NumberArg(system, a, 1),
-                         NumberArg(system, a, 2), NumberArg(system, a, 3)};
+    const FrameArea area{NumberArg(system, a, 0), NumberArg(system, a, 1), NumberArg(system, a, 2),
+                         NumberArg(system, a, 3)};
     std::optional<ui::ColourPair> colours = ParseColourPair(TextArg(system, a, 4));
     if (!colours || !Arg(a, 5).is_logical()) BadArgument(system);
     TzBordw(system, area, *colours, Arg(a, 5).logical(), TextArg(system, a, 6),

@@ -63,9 +63,8 @@ void TzRmsgw(System& system, const std::string& text) {
   const ui::CharWindow* wmsg = windows.Find(kMessageWindow);
   if (wmsg == nullptr) {
     const ui::CharWindowSpec probe = OneLineWindow(0, 0, 1);
-    windows.Define(kMessageWindow,
-                   OneLineWindow(desktop.screen().rows() / 2.0 - 1, col,
-                                 ui::TextColumns(text, probe.font) + 4));
+    windows.Define(kMessageWindow, OneLineWindow(desktop.screen().rows() / 2.0 - 1, col,
+                                                 ui::TextColumns(text, probe.font) + 4));
   } else if (!windows.Exists(kWaitWindow) && wmsg->spec().cols < length + 4) {
     ui::CharWindowSpec spec = wmsg->spec();
     spec.col = col;

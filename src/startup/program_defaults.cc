@@ -11,7 +11,8 @@ int ScreenFontPoints(int display_width) {
 }
 
 bool IsNoGuiSwitch(const runtime::Value& tz_gui) {
-  return tz_gui.is_text() && runtime::BeginsWith(runtime::ToUpperAscii(tz_gui.text()), kNoGuiSwitch);
+  return tz_gui.is_text() &&
+         runtime::BeginsWith(runtime::ToUpperAscii(tz_gui.text()), kNoGuiSwitch);
 }
 
 std::string_view NoGuiWindowType(const runtime::Value& tz_mnu_fil) {

@@ -41,9 +41,7 @@ void SystemHost::SetInputFieldsBorderless() { system_.set_input_field_border(fal
 
 void SystemHost::SetHelpFile(const std::filesystem::path& path) { system_.set_help_file(path); }
 
-void SystemHost::SetExclusive(bool exclusive) {
-  system_.tables().settings().exclusive = exclusive;
-}
+void SystemHost::SetExclusive(bool exclusive) { system_.tables().settings().exclusive = exclusive; }
 
 std::string SystemHost::DecimalPoint() const {
   return std::string(1, system_.tables().settings().decimal_point);

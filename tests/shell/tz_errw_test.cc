@@ -82,7 +82,9 @@ class TzErrwTest : public ::testing::Test {
     rt.values().Set("tz_msgl", Value::Text("spa"));
     InstallTzErrw(rt, screen);
   }
-  void Run(Flaky& s) { rt.dispatcher().Run([&] { return s(); }); }
+  void Run(Flaky& s) {
+    rt.dispatcher().Run([&] { return s(); });
+  }
 
   runtime::Runtime rt;
   runtime::ManualClock clock;
@@ -118,8 +120,7 @@ TEST_F(TzErrwTest, BusyKeepsAnExistingMessageWindow) {
   screen.windows.insert("_WMSG");
   Flaky s{1, err::kFileInUseByOther};
   Run(s);
-  EXPECT_EQ(screen.events,
-            (std::vector<std::string>{"activate hidden _wmsg", "message"}));
+  EXPECT_EQ(screen.events, (std::vector<std::string>{"activate hidden _wmsg", "message"}));
 }
 
 TEST_F(TzErrwTest, EscapeInTheBusyWaitEndsTheRunAtOnce) {
@@ -153,8 +154,10 @@ void PrintTo(const PrinterRow& r, std::ostream* os) { *os << (r.tz_msgl ? r.tz_m
 class TzErrwPrinterTest : public TzErrwTest, public ::testing::WithParamInterface<PrinterRow> {};
 
 TEST_P(TzErrwPrinterTest, AsksInTheLanguageOfTzMsgl) {
-  if (GetParam().tz_msgl) rt.values().Set("tz_msgl", Value::Text(GetParam().tz_msgl));
-  else rt.values().Remove("tz_msgl");
+  if (GetParam().tz_msgl)
+    rt.values().Set("tz_msgl", Value::Text(GetParam().tz_msgl));
+  else
+    rt.values().Remove("tz_msgl");
   Flaky s{1, err::kPrinterNotReady};
   Run(s);
   EXPECT_EQ(s.runs, 2);

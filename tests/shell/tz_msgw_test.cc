@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListRow{"text", Value::Text("Creando el \u00edndice CONTSC ..."),
                 "Creando el \u00edndice CONTSC ..."},
         ListRow{"trailing blanks", Value::Text("  lead and trail   "), "  lead and trail"},
-        ListRow{"empty", Value::Text(""), ""},
-        ListRow{"one blank", Value::Text(" "), ""},
+        ListRow{"empty", Value::Text(""), ""}, ListRow{"one blank", Value::Text(" "), ""},
         ListRow{"number", Value::Num(3.14159, 5), "      3.14"},
         ListRow{"date", Value::OfDate(runtime::Date{runtime::JulianDayFromYmd({2026, 12, 21})}),
                 "21/12/26"}));
@@ -190,7 +189,8 @@ TEST_F(TzMsgwTest, BusyTableWhileTheReorganizationWindowIsOpenAddsARowPerRetry) 
     }
     return std::nullopt;
   });
-  EXPECT_EQ(ListRows(), std::vector<std::string>(3, "File 'CONTRAT.dbf' is in use by another user."));
+  EXPECT_EQ(ListRows(),
+            std::vector<std::string>(3, "File 'CONTRAT.dbf' is in use by another user."));
   EXPECT_EQ(clock.MonotonicMillis(), 6000);
   EXPECT_FALSE(desktop.windows().Exists(kMessageWindow));  // the placeholder is gone
 }

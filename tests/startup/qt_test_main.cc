@@ -1,5 +1,5 @@
-// Test main of the start-up tests that use the window layer: one application on Qt's offscreen platform
-// for the whole run.
+// Test main of the start-up tests that use the window layer: one application on Qt's offscreen
+// platform for the whole run.
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"

@@ -8,8 +8,8 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/key_source.h"
-#include "startup/program_defaults.h"
 #include "shell/runtime_library.h"
+#include "startup/program_defaults.h"
 #include "startup/tz_ldlibs.h"
 
 namespace fs = std::filesystem;
@@ -164,17 +164,17 @@ TEST_F(StartUpTest, ScreenTakesTheFontOfItsWidthAndTheModelTitle) {
   EXPECT_EQ(rt.values().Get("tzsx"), Value::Num(5));
   EXPECT_EQ(rt.values().Get("tzsy"), Value::Num(14));
   const std::vector<std::string> expected = {
-      "menu bar", "shutdown handler", "exclusive", "borderless",
-      "font MS Sans serif 11", "title Reorganizacion de la base de datos"};
+      "menu bar",   "shutdown handler",      "exclusive",
+      "borderless", "font MS Sans serif 11", "title Reorganizacion de la base de datos"};
   EXPECT_EQ(host.events, expected);
 }
 
 TEST_F(StartUpTest, ValuesAreMadeInOrder) {
   start.Prepare(std::string("-NOGUI"));
   const std::vector<std::string> expected = {
-      "tz_gui",   "tz_global_date", "tz_dvc",  "tz_mdlnum", "tz_mdlwrk",
-      "tz_msgl",  "tz_mnu_fil",     "tz_mnu_tit", "tz_font", "tz_font2",
-      "tz_sfont", "tzsx",           "tzsy",    "tzreadevents"};
+      "tz_gui",   "tz_global_date", "tz_dvc",     "tz_mdlnum",   "tz_mdlwrk",
+      "tz_msgl",  "tz_mnu_fil",     "tz_mnu_tit", "tz_font",     "tz_font2",
+      "tz_sfont", "tzsx",           "tzsy",       "tzreadevents"};
   EXPECT_EQ(rt.values().Names(), expected);
   const runtime::ProgramValues& v = rt.values();
   EXPECT_EQ(v.Get("tz_gui"), Value::Text("-NOGUI"));
@@ -198,15 +198,22 @@ TEST_F(StartUpTest, NoArgumentMakesTzGuiFalse) {
 
 TEST_F(StartUpTest, ProcedureFilesLoadInOrderAndDecpkiRunsBeforeXqr) {
   std::vector<std::string> loaded_at_decpki;
+  std::vector<std::string> loaded_at_declare;
+  rt.registry().Register(shell::kShellProcedures, shell::kDeclareShellFunctions,
+                         [&](runtime::Args) {
+                           loaded_at_declare = rt.registry().loaded();
+                           return Value();
+                         });
   rt.registry().Register(kInvoiceCrypto, kDeclarePki, [&](runtime::Args) {
     loaded_at_decpki = rt.registry().loaded();
     EXPECT_FALSE(rt.dispatcher().has_handler());
     return Value();
   });
   start.Prepare(std::nullopt);
-  const std::vector<std::string> all = {"_RTCLASSES", "_RTFORMS", "_RTOFFICE", "_RTDIALOGS",
+  const std::vector<std::string> all = {"_RTCLASSES", "_RTFORMS", "_RTOFFICE",   "_RTDIALOGS",
                                         "_RTSHELL",   "XCRYPTO",  "XSDTCLASSES", "XQR"};
   EXPECT_EQ(rt.registry().loaded(), all);
+  EXPECT_EQ(loaded_at_declare, std::vector<std::string>(all.begin(), all.begin() + 5));
   EXPECT_EQ(loaded_at_decpki, std::vector<std::string>(all.begin(), all.end() - 1));
 }
 
@@ -268,7 +275,9 @@ struct PointRow {
   const char* want_separator;
 };
 
-void PrintTo(const PointRow& r, std::ostream* os) { *os << "'" << r.point << "' '" << r.separator << "'"; }
+void PrintTo(const PointRow& r, std::ostream* os) {
+  *os << "'" << r.point << "' '" << r.separator << "'";
+}
 
 class DecimalPointTest : public StartUpTest, public ::testing::WithParamInterface<PointRow> {};
 
@@ -313,13 +322,12 @@ TEST_P(SwitchTest, ChoosesTheRoad) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SwitchTest,
-    ::testing::Values(SwitchRow{"-NOGUI", true}, SwitchRow{"-nogui", true},
-                      SwitchRow{"-NOGUIX", true}, SwitchRow{"-NoGui", true},
-                      SwitchRow{"NOGUI", false}, SwitchRow{"-NOGU", false},
-                      SwitchRow{"x-NOGUI", false}, SwitchRow{"", false},
-                      SwitchRow{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(Arguments, SwitchTest,
+                         ::testing::Values(SwitchRow{"-NOGUI", true}, SwitchRow{"-nogui", true},
+                                           SwitchRow{"-NOGUIX", true}, SwitchRow{"-NoGui", true},
+                                           SwitchRow{"NOGUI", false}, SwitchRow{"-NOGU", false},
+                                           SwitchRow{"x-NOGUI", false}, SwitchRow{"", false},
+                                           SwitchRow{nullptr, false}));
 
 TEST_F(StartUpTest, RoadThatIsNotBuiltIsReportedAndFails) {
   EXPECT_EQ(start.Run(std::nullopt), 1);
@@ -350,7 +358,9 @@ struct NotifyRow {
   bool notified;
 };
 
-void PrintTo(const NotifyRow& r, std::ostream* os) { *os << (r.model_file ? r.model_file : "(none)"); }
+void PrintTo(const NotifyRow& r, std::ostream* os) {
+  *os << (r.model_file ? r.model_file : "(none)");
+}
 
 class NotificationTest : public StartUpTest, public ::testing::WithParamInterface<NotifyRow> {};
 
@@ -377,8 +387,8 @@ TEST_F(StartUpTest, RunEndedAtOnceClosesTablesAndSendsNoNotification) {
   keys.Push(runtime::key::kEscape);
   rt.registry().Register("", "tzreorgw", [&](runtime::Args) -> Value {
     rt.dispatcher().Run([] {
-      return runtime::MaybeError(runtime::MakeError(runtime::err::kFileInUseByOther,
-                                                    "File 'CONTRAT.dbf' is in use."));
+      return runtime::MaybeError(
+          runtime::MakeError(runtime::err::kFileInUseByOther, "File 'CONTRAT.dbf' is in use."));
     });
     ADD_FAILURE() << "went on after Escape";
     return Value();

@@ -28,9 +28,7 @@ double LoadLEDouble(const uint8_t* p) {
   return d;
 }
 
-bool IsNameStart(uint8_t c) {
-  return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsNameStart(uint8_t c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The type letter of a header byte: high bit cleared, folded to upper case.
 char TypeLetter(uint8_t byte) {
@@ -40,8 +38,8 @@ char TypeLetter(uint8_t byte) {
 }
 
 bool KnownType(char t) {
-  return t == kCharacter || t == kHugeCharacter || t == kNumeric || t == kDate ||
-         t == kDateTime || t == kLogical || t == kArray;
+  return t == kCharacter || t == kHugeCharacter || t == kNumeric || t == kDate || t == kDateTime ||
+         t == kLogical || t == kArray;
 }
 
 std::string Hex(size_t n) {
@@ -66,9 +64,8 @@ class Decoder {
 
  private:
   Error Invalid(size_t offset, const std::string& what) const {
-    return MakeError(err::kMemvarFileInvalid, "Memory variable file '" + file_ +
-                                                  "' is invalid: " + what + " at offset " +
-                                                  Hex(offset) + ".");
+    return MakeError(err::kMemvarFileInvalid, "Memory variable file '" + file_ + "' is invalid: " +
+                                                  what + " at offset " + Hex(offset) + ".");
   }
 
   size_t remaining(size_t at) const { return at <= size_ ? size_ - at : 0; }

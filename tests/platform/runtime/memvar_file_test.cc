@@ -54,14 +54,18 @@ const std::string kEnd = "\x1A";
 std::vector<MemVar> Decode(const std::string& bytes, MaybeError* error = nullptr) {
   std::vector<MemVar> out;
   MaybeError e = DecodeMemvarFile(bytes, "TZ_posky.DAT", &out);
-  if (error) *error = e;
-  else EXPECT_FALSE(e) << e->message;
+  if (error) {
+    *error = e;
+  } else {
+    EXPECT_FALSE(e) << e->message;
+  }
   return out;
 }
 
 // The example built by hand in the reference engine's form: short names,
 // plain type letters, the 0x03 at byte 0x19, and one long name.
 TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
+  // clang-format off
   const std::string file = Bytes({
       0x54, 0x5a, 0x5f, 0x4d, 0x53, 0x47, 0x4c, 0x00, 0x00, 0x00, 0x00, 0x43, 0x00, 0x00, 0x00, 0x00,
       0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -76,6 +80,7 @@ TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
       0x63, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,
       0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x54, 0x5a, 0x5f, 0x4d, 0x53, 0x47, 0x4c, 0x5f, 0x46,
       0x41, 0x4c, 0x4c, 0x42, 0x41, 0x43, 0x4b, 0x65, 0x6e, 0x67, 0x00, 0x1a});
+  // clang-format on
   ASSERT_EQ(file.size(), 204u);
   std::vector<MemVar> v = Decode(file);
   ASSERT_EQ(v.size(), 5u);
@@ -92,9 +97,10 @@ TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
 }
 
 TEST(MemvarDecodeTest, HighBitTypesAndDateTimeRoundedToTheSecond) {
-  const std::string file = Rec("TZ_MSGL", 0xC3, 4, 0, std::string("ita\0", 4)) +
-                           Rec("TZ_TS", 0xD4, 1, 0, Bytes({0xbc, 0xbb, 0xbb, 0xc2, 0x70, 0xc5, 0x42, 0x41})) +
-                           Rec("TZ_OK", 0xCC, 1, 0, Bytes({0x02})) + kEnd;
+  const std::string file =
+      Rec("TZ_MSGL", 0xC3, 4, 0, std::string("ita\0", 4)) +
+      Rec("TZ_TS", 0xD4, 1, 0, Bytes({0xbc, 0xbb, 0xbb, 0xc2, 0x70, 0xc5, 0x42, 0x41})) +
+      Rec("TZ_OK", 0xCC, 1, 0, Bytes({0x02})) + kEnd;
   std::vector<MemVar> v = Decode(file);
   ASSERT_EQ(v.size(), 3u);
   EXPECT_EQ(v[0].value, Value::Text("ita"));
@@ -105,12 +111,16 @@ TEST(MemvarDecodeTest, HighBitTypesAndDateTimeRoundedToTheSecond) {
 
 TEST(MemvarDecodeTest, TextKeepsRawBytesEmbeddedNulsAndLongLengths) {
   const std::string long_text(300, 'x');
-  const std::string file = Str("A", std::string("a\0b", 3)) + Str("B", "\xF1" "and\xFA") +
+  const std::string file = Str("A", std::string("a\0b", 3)) +
+                           Str("B",
+                               "\xF1"
+                               "and\xFA") +
                            Str("C", "") + Str("D", long_text) + kEnd;
   std::vector<MemVar> v = Decode(file);
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(v[0].value, Value::Text(std::string("a\0b", 3)));
-  EXPECT_EQ(v[1].value, Value::Text("\xF1" "and\xFA"));
+  EXPECT_EQ(v[1].value, Value::Text("\xF1"
+                                    "and\xFA"));
   EXPECT_EQ(v[2].value, Value::Text(""));
   EXPECT_EQ(v[3].value, Value::Text(long_text));
 }
@@ -143,6 +153,31 @@ TEST(MemvarDecodeTest, ArraysOfOneAndTwoDimensions) {
   EXPECT_EQ(two.at(1, 0), Value::Logical(true));
   EXPECT_EQ(two.at(1, 1), Value::Text("r2c2"));
   EXPECT_EQ(v[2].value, Value::Text("z"));
+}
+
+// A length of 256 or more written as one big-endian number over bytes 13-16
+// (the other reading of the length): taken when the classic reading does
+// not end in NUL before a valid record.
+TEST(MemvarDecodeTest, WideLengthReadingOfLongText) {
+  const std::string text(300, 'w');
+  std::string c = Rec("WIDE", 'C', 0x2D, 0, text + std::string(1, '\0'));
+  c[memvar::kLongLengthOffset + 2] = 0x01;  // 0x0000012D over bytes 13-16
+  std::string h = Rec("HUGE", 'H', 0x2D, 0, text + std::string(1, '\0'));
+  h[memvar::kLongLengthOffset + 2] = 0x01;
+  std::vector<MemVar> v = Decode(c + h + kEnd);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].value, Value::Text(text));
+  EXPECT_EQ(v[1].value, Value::Text(text));
+}
+
+TEST(MemvarDecodeTest, LongNamedArrayAndElements) {
+  const std::string file = Rec("TZ_LONG_AR", 'a', 0, 0, "", "TZ_LONG_ARRAY") + Bytes({2, 0, 0, 0}) +
+                           Str("TZ_LONG_AR", "x") + Num("TZ_LONG_AR", 5) + kEnd;
+  std::vector<MemVar> v = Decode(file);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].name, "TZ_LONG_ARRAY");
+  ASSERT_TRUE(v[0].value.is_array());
+  EXPECT_EQ(v[0].value.array().at(1), Value::Num(5));
 }
 
 TEST(MemvarDecodeTest, EndMarkerIsOptionalAndEndsTheRecords) {
@@ -183,16 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"number past end", Rec("N1", 'N', 10, 0, "1234"), "past the end"},
         Damage{"array past end", Rec("A", 'A', 0, 0, Bytes({0x41, 0x41, 0x41, 0x41})) + kEnd,
                "array"},
-        Damage{"array cut short", Rec("A", 'A', 0, 0, Bytes({3, 0, 0, 0})) + Num("A", 1) + kEnd +
-                                      std::string(64, '\0'),
-               "array"},
+        Damage{
+            "array cut short",
+            Rec("A", 'A', 0, 0, Bytes({3, 0, 0, 0})) + Num("A", 1) + kEnd + std::string(64, '\0'),
+            "array"},
         Damage{"bad name", Rec("1BAD", 'N', 10, 0, Dbl(1)) + kEnd, "name"},
-        Damage{"garbage after a value", Num("A", 1) + std::string(40, '\x07'), "invalid variable name"},
+        Damage{"garbage after a value", Num("A", 1) + std::string(40, '\x07'),
+               "invalid variable name"},
         Damage{"long name past end", Rec("LONGNAMEXX", 'c', 2, 0, "") + Bytes({0x50, 0x00}) + "AB",
                "long name"}),
     [](const ::testing::TestParamInfo<Damage>& info) {
       std::string n = info.param.what;
-      for (char& c : n) if (c == ' ') c = '_';
+      for (char& c : n)
+        if (c == ' ') c = '_';
       return n;
     });
 
