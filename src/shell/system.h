@@ -13,6 +13,7 @@
 #define SHELL_SYSTEM_H_
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
@@ -52,6 +53,15 @@ class System {
   bool input_field_border() const { return input_field_border_; }
   void set_input_field_border(bool border) { input_field_border_ = border; }
 
+  // Other table environments of the run (a form's private one), while they
+  // live, so that the end of the run closes their tables too.
+  void AddTableEnvironment(xbase::Environment& env);
+  void RemoveTableEnvironment(xbase::Environment& env);
+  // Closes every table of every environment of the run, which writes their
+  // headers and gives up their locks. Every table is closed even when one
+  // fails; the first failure is returned.
+  xbase::Status CloseAllTables();
+
   // What the error handler tz_errw works on.
   ErrorScreen& error_screen() { return display_; }
 
@@ -60,6 +70,7 @@ class System {
   xbase::Environment& tables_;
   ui::Desktop& desktop_;
   OutputDevice device_ = OutputDevice::kScreen;
+  std::vector<xbase::Environment*> other_tables_;
   std::filesystem::path help_file_;
   bool input_field_border_ = true;
   Display display_;

@@ -57,7 +57,7 @@ void SystemHost::SetThousandsSeparator(const std::string& separator) {
 
 void SystemHost::CloseAllTables() {
   // Closing a table writes its header and gives up its locks.
-  const xbase::Status s = system_.tables().CloseAll();
+  const xbase::Status s = system_.CloseAllTables();
   if (!s.ok()) std::fprintf(stderr, "menu: %s\n", s.message().c_str());
 }
 

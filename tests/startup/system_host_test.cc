@@ -79,7 +79,10 @@ TEST_F(SystemHostTest, EndingAtOnceClosesTheTablesInOrder) {
   std::ofstream(dir / "CPYMDL.DAT") << "1 2\r\n";
   keys.Push(runtime::key::kEscape);
   bool went_on = false;
+  std::unique_ptr<xbase::Environment> form_tables = xbase::Environment::Private(rt.files());
+  sys.AddTableEnvironment(*form_tables);
   rt.registry().Register("", "tzreorgw", [&](runtime::Args) {
+    rt.dispatcher().Run([&] { return form_tables->Create("SPERCORR", {{"N", 'N', 3, 0}}); });
     rt.dispatcher().Run([&] { return tables->Create("ESCALA", {{"CODIGO", 'C', 5, 0}}); });
     rt.dispatcher().Run([&] { return tables->current().AppendBlank(); });
     rt.dispatcher().Run([&] { return tables->current().Replace("CODIGO", Value::Text("A1")); });
@@ -94,6 +97,7 @@ TEST_F(SystemHostTest, EndingAtOnceClosesTheTablesInOrder) {
   EXPECT_FALSE(went_on);
   EXPECT_TRUE(utility.messages().empty());
   EXPECT_FALSE(tables->Used("ESCALA"));
+  EXPECT_FALSE(form_tables->Used("SPERCORR"));
   std::unique_ptr<xbase::Environment> later = xbase::Environment::Main(rt.files());
   ASSERT_TRUE(later->Use("ESCALA").ok());  // exclusive: the lock is gone
   EXPECT_EQ(later->current().record_count(), 1u);
