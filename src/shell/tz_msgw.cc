@@ -14,13 +14,15 @@ namespace shell {
 namespace {
 
 // The one-line window on the screen; its look is this system's choice.
+const ui::FontSpec kOneLineFont{"MS Sans Serif", 8, /*bold=*/true};
+
 ui::CharWindowSpec OneLineWindow(double row, double col, double cols) {
   ui::CharWindowSpec spec;
   spec.row = row;
   spec.col = col;
   spec.rows = 1;
   spec.cols = cols;
-  spec.font = ui::FontSpec{"MS Sans Serif", 8, /*bold=*/true};
+  spec.font = kOneLineFont;
   spec.colours = ui::ColourPair{ui::colour::kBlack, ui::colour::kWhite};
   return spec;
 }
@@ -62,9 +64,8 @@ void TzRmsgw(System& system, const std::string& text) {
   }
   const ui::CharWindow* wmsg = windows.Find(kMessageWindow);
   if (wmsg == nullptr) {
-    const ui::CharWindowSpec probe = OneLineWindow(0, 0, 1);
     windows.Define(kMessageWindow, OneLineWindow(desktop.screen().rows() / 2.0 - 1, col,
-                                                 ui::TextColumns(text, probe.font) + 4));
+                                                 ui::TextColumns(text, kOneLineFont) + 4));
   } else if (!windows.Exists(kWaitWindow) && wmsg->spec().cols < length + 4) {
     ui::CharWindowSpec spec = wmsg->spec();
     spec.col = col;
