@@ -25,6 +25,8 @@ class Shutdown {
   void Install(std::function<void()> handler);
   void Clear();
   bool installed() const { return static_cast<bool>(handler_); }
+  // The handler in force, so a caller can put it back later.
+  const std::function<void()>& handler() const { return handler_; }
 
  private:
   struct Impl;
