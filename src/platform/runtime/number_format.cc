@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -18,6 +19,22 @@ std::string Fixed(double value, int decimals) {
   // A few units in the last place of `scaled`.
   const double noise = scaled * 8 * std::numeric_limits<double>::epsilon() + 1e-12;
   if (frac >= 0.5 - noise) whole += 1;
+  if (whole < 4e15) {
+    // The digits of `whole` with the point put in: what printf gives for
+    // whole / scale, without its cost (keys are built from millions of these).
+    char digits[40];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    auto w = static_cast<uint64_t>(whole);
+    for (int i = 0;; ++i) {
+      if (i == decimals && decimals > 0) *--p = '.';
+      *--p = static_cast<char>('0' + w % 10);
+      w /= 10;
+      if (i >= decimals && w == 0) break;
+    }
+    if (value < 0 && whole != 0) *--p = '-';
+    return std::string(p, end);
+  }
   double rounded = std::copysign(whole / scale, value);
   if (whole == 0) rounded = 0;  // no "-0.00"
   char buf[512];

@@ -61,6 +61,27 @@ Status WriteFileAside(const std::filesystem::path& path, const std::vector<uint8
   return Status::OK();
 }
 
+// Writes bytes [from, from + n) of `image` at the same offset of the file
+// and syncs them.
+Status WriteAt(const std::filesystem::path& path, const std::vector<uint8_t>& image, size_t from, size_t n) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return Status::IoError("Cannot write " + path.filename().string() + ": " + std::strerror(errno),
+                           runtime::err::kWriteError);
+  }
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd, image.data() + from + done, n - done, static_cast<off_t>(from + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  bool ok = done == n && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) return Status::IoError("Cannot write " + path.filename().string(), runtime::err::kWriteError);
+  return Status::OK();
+}
+
 void WriteHeader(uint8_t* h, uint32_t root, uint32_t counter, uint32_t key_length, uint8_t options,
                  bool descending, std::string_view key_expr, std::string_view for_expr) {
   StoreLE32(h + cdx::kHdrRoot, root);
@@ -228,6 +249,9 @@ Status CdxFile::Save() {
     Result<TagKeys*> k = Keys(i);
     if (!k.ok()) return k.status();
   }
+  bool only_new = own_layout_ && !image_.empty() && first < tags_.size();
+  for (size_t i = first; i < tags_.size(); ++i) only_new = only_new && tags_[i].header == 0;
+  if (only_new) return SaveAppending(first);
   std::vector<uint8_t> out;
   BuildImage(first, &out);
   Status s = WriteFileAside(path_, out);
@@ -239,12 +263,36 @@ Status CdxFile::Save() {
   return Status::OK();
 }
 
+// New tags only: their pages and a new directory tree go after the end of
+// the file, then the header is rewritten to point at them. Until that last
+// write the file on disk is the old one (with unused pages at its end).
+Status CdxFile::SaveAppending(size_t first) {
+  const uint32_t old_size = static_cast<uint32_t>(image_.size());
+  AppendTags(first, &image_);
+  Status s = WriteAt(path_, image_, old_size, image_.size() - old_size);
+  if (s.ok()) s = WriteAt(path_, image_, 0, cdx::kHeaderSize);
+  if (!s.ok()) {
+    own_layout_ = false;  // the next save rewrites the whole file
+    return s;
+  }
+  for (Tag& t : tags_) t.changed = false;
+  dirty_ = false;
+  return Status::OK();
+}
+
 void CdxFile::BuildImage(size_t first, std::vector<uint8_t>* out) {
   if (first > 0) {
-    out->assign(image_.begin(), image_.begin() + tags_[first].header);
+    // Tags before `first` stay where they are; a tag not written yet starts
+    // where the old directory tree did.
+    uint32_t keep = tags_[first].header != 0 ? tags_[first].header : tree_start_;
+    out->assign(image_.begin(), image_.begin() + keep);
   } else {
     out->assign(cdx::kHeaderSize, 0);
   }
+  AppendTags(first, out);
+}
+
+void CdxFile::AppendTags(size_t first, std::vector<uint8_t>* out) {
   ++counter_;
   for (size_t i = first; i < tags_.size(); ++i) {
     Tag& t = tags_[i];
@@ -262,6 +310,7 @@ void CdxFile::BuildImage(size_t first, std::vector<uint8_t>* out) {
     WriteHeader(out->data() + t.header, t.root, 0, t.info.key_length, options, t.info.descending,
                 t.info.key_expr, t.info.for_expr);
   }
+  tree_start_ = static_cast<uint32_t>(out->size());
   // The directory: tag names in name order, "record numbers" the header offsets.
   std::vector<std::pair<std::string, uint32_t>> names;
   uint32_t max_offset = 0;

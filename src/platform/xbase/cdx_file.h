@@ -5,7 +5,8 @@
 // from the file the first time Keys() asks for them. Changes (PutTag,
 // DeleteTag, MarkChanged) stay in memory until Save(), which writes the whole
 // file aside and renames it over the old one, so a failed save leaves the old
-// file as it was. Tags we write are character tags in plain byte order
+// file as it was; new tags alone are added at the end of the file, with the
+// header rewritten last. Tags we write are character tags in plain byte order
 // (MACHINE), ascending; descending, unique and filtered tags of other writers
 // are read and kept.
 #ifndef PLATFORM_XBASE_CDX_FILE_H_
@@ -75,7 +76,11 @@ class CdxFile {
   explicit CdxFile(std::filesystem::path path) : path_(std::move(path)) {}
   Status ReadDirectory();
   Status ReadTagHeader(uint32_t offset, Tag* tag);
-  void BuildImage(size_t first_changed, std::vector<uint8_t>* out);
+  // The whole file: tags before `first` kept as they are, the rest written.
+  void BuildImage(size_t first, std::vector<uint8_t>* out);
+  // Appends tags first.. and a directory tree to `out`; rewrites its header.
+  void AppendTags(size_t first, std::vector<uint8_t>* out);
+  Status SaveAppending(size_t first);
 
   std::filesystem::path path_;
   std::vector<uint8_t> image_;
@@ -83,6 +88,7 @@ class CdxFile {
   uint32_t counter_ = 0;
   bool dirty_ = false;
   bool own_layout_ = false;  // image_ laid out by BuildImage: tags in order, directory last
+  uint32_t tree_start_ = 0;  // with own_layout_: where the directory tree starts
 };
 
 }  // namespace xbase

@@ -21,6 +21,7 @@ namespace xbase {
 namespace {
 
 constexpr size_t kWindowBytes = 256 * 1024;
+constexpr size_t kJumpBytes = 512;
 
 std::mutex& RegistryMutex() {
   static std::mutex m;
@@ -347,10 +348,15 @@ Status Table::Go(uint32_t recno) {
 }
 
 Status Table::LoadWindow(uint32_t recno) {
+  // A jump away from the window (a walk in tag order) reads a few records;
+  // reading on from either end of it reads a whole window.
+  bool adjacent = win_count_ == 0 || recno == win_first_ + win_count_ || recno + 1 == win_first_;
+  uint32_t capacity = adjacent ? window_capacity_
+                               : std::min(window_capacity_, std::max<uint32_t>(1, kJumpBytes / header_.record_length));
   uint32_t first = recno;
-  if (win_count_ > 0 && recno < win_first_ && window_capacity_ > 1)
-    first = recno >= window_capacity_ ? recno - window_capacity_ + 1 : 1;
-  uint32_t n = std::min(window_capacity_, header_.record_count - first + 1);
+  if (win_count_ > 0 && recno < win_first_ && capacity > 1)
+    first = recno >= capacity ? recno - capacity + 1 : 1;
+  uint32_t n = std::min(capacity, header_.record_count - first + 1);
   size_t rl = header_.record_length;
   win_count_ = 0;
   Status s = dbf_.ReadAt(header_.header_length + static_cast<uint64_t>(first - 1) * rl,

@@ -1,8 +1,7 @@
 // Collects (key, record number) pairs in any order and hands them back as
 // sorted TagKeys: the hot path of building a tag. Keys are kept in one flat
-// buffer and sorted through 16-byte handles (the key's first 8 bytes as a
-// big-endian integer, then the record number), so most comparisons touch
-// no key bytes.
+// buffer; a stable radix sort orders small handles by the keys' first 8
+// bytes, and only runs that agree on those are compared further.
 #ifndef PLATFORM_XBASE_TAG_SORTER_H_
 #define PLATFORM_XBASE_TAG_SORTER_H_
 
@@ -27,6 +26,7 @@ class TagSorter {
 
  private:
   uint32_t key_length_;
+  bool in_order_ = true;  // pairs added in ascending record order
   std::vector<char> keys_;
   std::vector<uint32_t> recnos_;
 };

@@ -166,9 +166,15 @@ TEST_F(CdxIndexSetTest, FirstTagCreatesTheFileAndSetsTheHeaderFlag) {
   ASSERT_TRUE(IndexOn(*area().table(), fns, "STR(num,4)", "num").ok());
   EXPECT_TRUE(area().table()->has_structural_index_flag());
   EXPECT_TRUE(files.Exists("T.CDX"));
+  // Later tags are added to the same file.
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "nombre", "nombre").ok());
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "STR(9999-num,5)", "numdes").ok());
   ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_EQ(static_cast<uint8_t>(Read(files.Find("T.DBF")->filename().string())[28]) & 0x01, 0x01);
-  EXPECT_EQ(Stored("T.CDX")["NUM"], (Entries{{"   3", 2}, {"   5", 1}, {"   9", 3}}));
+  auto stored = Stored("T.CDX");
+  EXPECT_EQ(stored["NUM"], (Entries{{"   3", 2}, {"   5", 1}, {"   9", 3}}));
+  EXPECT_EQ(stored["NOMBRE"], (Entries{{"N3    ", 2}, {"N5    ", 1}, {"N9    ", 3}}));
+  EXPECT_EQ(stored["NUMDES"], (Entries{{" 9990", 3}, {" 9994", 1}, {" 9996", 2}}));
 }
 
 // Three tags like the catalogue's; random edits; the upkept tags must hold

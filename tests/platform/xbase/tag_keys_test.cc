@@ -64,6 +64,14 @@ TEST(TagSorter, SortsByKeyBytesThenRecordAndKeepsFirstOfUnique) {
   s.Add("          ", 5);
   EXPECT_EQ(All(s.Finish(false)), (std::vector<Pair>{{"          ", 5}, {"ABCDEFGHAA", 2}, {"ABCDEFGHAA", 4},
                                                      {"ABCDEFGHZZ", 1}, {"\xD1         ", 3}}));
+  // Keys that agree on their first 16 bytes are ordered by the rest.
+  TagSorter l(20);
+  l.Add("AAAAAAAAAAAAAAAAAAZ ", 1);
+  l.Add("AAAAAAAAAAAAAAAAAAB ", 2);
+  l.Add("AAAAAAAAAAAAAAAAAAB ", 3);
+  l.Add("AAAAAAAAAAAAAAABAAA ", 4);
+  EXPECT_EQ(All(l.Finish(false)), (std::vector<Pair>{{"AAAAAAAAAAAAAAAAAAB ", 2}, {"AAAAAAAAAAAAAAAAAAB ", 3},
+                                                     {"AAAAAAAAAAAAAAAAAAZ ", 1}, {"AAAAAAAAAAAAAAABAAA ", 4}}));
   TagSorter u(2);
   u.Add("BB", 3);
   u.Add("AA", 2);
