@@ -1,7 +1,12 @@
 #include "platform/ui/box_prompter.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <cstdio>
+
+#include "platform/ui/char_windows.h"
 
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
@@ -26,6 +31,25 @@ void WriteUnattended(const std::string& title, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   std::fflush(stderr);
 }
+
+// Ends a wait message at the first key press or mouse click anywhere.
+class EndOnInput : public QObject {
+ public:
+  explicit EndOnInput(QEventLoop& loop) : loop_(loop) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress) {
+      loop_.quit();
+      return true;
+    }
+    return t == QEvent::KeyRelease || t == QEvent::MouseButtonRelease;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
 
 }  // namespace
 
@@ -52,6 +76,35 @@ runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string&
                   QMessageBox::Ok | QMessageBox::Cancel, parent);
   box.setEscapeButton(QMessageBox::Cancel);
   return box.exec() == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
+}
+
+runtime::ReadResult BoxPrompter::Read(const std::string& window,
+                                      const std::vector<std::string>& fields) {
+  if (unattended_ || windows_ == nullptr) return runtime::ReadResult{0, fields};
+  return windows_->Read(window, fields);
+}
+
+void BoxPrompter::WaitMessage(const std::string& text) {
+  if (unattended_) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
+  QLabel label(ToQString(text), parent, Qt::ToolTip | Qt::FramelessWindowHint);
+  label.setFrameStyle(QFrame::Box | QFrame::Plain);
+  label.setMargin(6);
+  label.adjustSize();
+  if (parent != nullptr) {
+    const QRect area = parent->geometry();
+    label.move(area.right() - label.width() - 10, area.top() + 10);
+  }
+  label.show();
+  QEventLoop loop;
+  EndOnInput end(loop);
+  QCoreApplication::instance()->installEventFilter(&end);
+  loop.exec();
+  QCoreApplication::instance()->removeEventFilter(&end);
 }
 
 }  // namespace ui

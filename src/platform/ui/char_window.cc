@@ -29,6 +29,9 @@ void CharWindow::WriteLine(std::string_view text) {
 void CharWindow::Clear() {
   lines_.clear();
   figures_.clear();
+  texts_.clear();
+  fields_.clear();
+  buttons_.clear();
 }
 
 std::string CutUtf8(std::string_view text, size_t max_chars) {

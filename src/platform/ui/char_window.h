@@ -1,5 +1,6 @@
 // One character window as data: where it stands, how it looks, the lines
-// written into it and the figures drawn on it. No Qt here; the window layer
+// written into it, the figures drawn on it, and the texts, input fields and
+// buttons placed on it. No Qt here; the window layer
 // paints it (CharWindowView) and CharWindows keeps the set.
 #ifndef PLATFORM_UI_CHAR_WINDOW_H_
 #define PLATFORM_UI_CHAR_WINDOW_H_
@@ -38,6 +39,36 @@ struct Figure {
   bool operator==(const Figure&) const = default;
 };
 
+// A text placed at a row and column of the window (in its own font's rows
+// and columns), in the window's font or one of its own.
+struct TextItem {
+  double row = 0;
+  double col = 0;
+  std::string text;  // UTF-8
+  FontSpec font;
+  bool operator==(const TextItem&) const = default;
+};
+
+// An input field: `shown` columns wide, holding up to `length` characters
+// (it scrolls when the text is longer than it is wide); with `upper`, every
+// letter typed is turned into upper case.
+struct FieldItem {
+  double row = 0;
+  double col = 0;
+  int shown = 10;
+  int length = 10;
+  bool upper = false;
+};
+
+// Push buttons side by side, numbered from 1 in order; `initial` is the one
+// selected when a read starts.
+struct ButtonsItem {
+  double row = 0;
+  double col = 0;
+  std::vector<std::string> captions;  // UTF-8
+  int initial = 1;
+};
+
 class CharWindow {
  public:
   CharWindow(std::string name, CharWindowSpec spec);
@@ -60,7 +91,13 @@ class CharWindow {
   const std::deque<std::string>& lines() const { return lines_; }
   void AddFigure(const Figure& f) { figures_.push_back(f); }
   const std::vector<Figure>& figures() const { return figures_; }
-  // Drops every line and figure.
+  void AddText(TextItem t) { texts_.push_back(std::move(t)); }
+  const std::vector<TextItem>& texts() const { return texts_; }
+  void AddField(const FieldItem& f) { fields_.push_back(f); }
+  const std::vector<FieldItem>& fields() const { return fields_; }
+  void AddButtons(ButtonsItem b) { buttons_.push_back(std::move(b)); }
+  const std::vector<ButtonsItem>& buttons() const { return buttons_; }
+  // Drops every line, figure, text, field and button.
   void Clear();
 
   bool shown() const { return shown_; }
@@ -71,6 +108,9 @@ class CharWindow {
   CharWindowSpec spec_;
   std::deque<std::string> lines_;
   std::vector<Figure> figures_;
+  std::vector<TextItem> texts_;
+  std::vector<FieldItem> fields_;
+  std::vector<ButtonsItem> buttons_;
   bool shown_ = false;
 };
 

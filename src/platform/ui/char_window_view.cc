@@ -1,11 +1,75 @@
 #include "platform/ui/char_window_view.h"
 
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QValidator>
+#include <cmath>
 
 #include "platform/ui/qt_convert.h"
 
 namespace ui {
+
+namespace {
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+// Turns every letter typed into upper case.
+class UpperCase : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+// The keys of a read: Escape ends it, Enter moves on or chooses.
+class ReadKeys : public QObject {
+ public:
+  ReadKeys(QEventLoop& loop, std::vector<QLineEdit*>& fields, std::vector<QPushButton*>& buttons,
+           int initial)
+      : loop_(loop), fields_(fields), buttons_(buttons), initial_(initial) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A window released during the read is hidden at once.
+    if (event->type() == QEvent::Hide && dynamic_cast<CharWindowView*>(watched) != nullptr) {
+      loop_.quit();
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      loop_.quit();
+      return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      if (watched != fields_[i]) continue;
+      if (i + 1 < fields_.size()) fields_[i + 1]->setFocus();
+      else if (!buttons_.empty()) buttons_[static_cast<size_t>(initial_)]->setFocus();
+      return true;
+    }
+    for (QPushButton* b : buttons_) {
+      if (watched == b) {
+        b->click();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QEventLoop& loop_;
+  std::vector<QLineEdit*>& fields_;
+  std::vector<QPushButton*>& buttons_;
+  int initial_;
+};
+
+}  // namespace
 
 class CharWindowView::Client : public QWidget {
  public:
@@ -24,6 +88,13 @@ class CharWindowView::Client : public QWidget {
     for (const std::string& line : model_.lines()) {
       p.drawText(0, y + fm.ascent(), ToQString(line));
       y += fm.height();
+    }
+    const int char_w = std::max(1, fm.averageCharWidth());
+    for (const TextItem& t : model_.texts()) {
+      const QFont tf = ToQFont(t.font);
+      p.setFont(tf);
+      p.drawText(Round(t.col * char_w), Round(t.row * fm.height()) + QFontMetrics(tf).ascent(),
+                 ToQString(t.text));
     }
     for (const Figure& f : model_.figures()) {
       QPen pen(ToQColor(f.colour));
@@ -64,6 +135,80 @@ void CharWindowView::Place(int x, int y, int width, int height) {
   client_->setGeometry(0, th, width, height);
   update();
   client_->update();
+}
+
+void CharWindowView::SyncControls() {
+  for (QLineEdit* f : fields_) delete f;
+  for (QPushButton* b : buttons_) delete b;
+  fields_.clear();
+  buttons_.clear();
+  initial_button_ = 0;
+  const QFont font = ToQFont(model_.spec().font);
+  const QFontMetrics fm(font);
+  const int char_w = std::max(1, fm.averageCharWidth());
+  for (const FieldItem& item : model_.fields()) {
+    auto* field = new QLineEdit(client_);
+    field->setFont(font);
+    field->setMaxLength(std::max(1, item.length));
+    if (item.upper) field->setValidator(new UpperCase(field));
+    field->setGeometry(Round(item.col * char_w), Round(item.row * fm.height()),
+                       std::max(1, item.shown) * char_w + 6, fm.height() + 4);
+    field->show();
+    fields_.push_back(field);
+  }
+  for (const ButtonsItem& row : model_.buttons()) {
+    int x = Round(row.col * char_w);
+    for (size_t i = 0; i < row.captions.size(); ++i) {
+      auto* button = new QPushButton(ToQString(row.captions[i]), client_);
+      button->setFont(font);
+      const QSize hint = button->sizeHint();
+      button->setGeometry(x, Round(row.row * fm.height()), hint.width(), hint.height());
+      x += hint.width() + char_w;
+      if (static_cast<int>(i) + 1 == row.initial) {
+        initial_button_ = static_cast<int>(buttons_.size());
+        button->setDefault(true);
+      }
+      button->show();
+      buttons_.push_back(button);
+    }
+  }
+}
+
+runtime::ReadResult CharWindowView::Read(const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < fields_.size() && i < fields.size(); ++i) {
+    fields_[i]->setText(ToQString(fields[i]));
+  }
+  QEventLoop loop;
+  int chosen = 0;
+  std::vector<QMetaObject::Connection> connections;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    connections.push_back(QObject::connect(buttons_[i], &QPushButton::clicked, &loop, [&, i] {
+      chosen = static_cast<int>(i) + 1;
+      loop.quit();
+    }));
+  }
+  connections.push_back(QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit));
+  ReadKeys keys(loop, fields_, buttons_, initial_button_);
+  installEventFilter(&keys);
+  for (QLineEdit* f : fields_) f->installEventFilter(&keys);
+  for (QPushButton* b : buttons_) b->installEventFilter(&keys);
+  window()->activateWindow();
+  if (!fields_.empty()) fields_.front()->setFocus();
+  else if (!buttons_.empty()) buttons_[static_cast<size_t>(initial_button_)]->setFocus();
+
+  QPointer<CharWindowView> self(this);
+  loop.exec();
+  for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+  if (self == nullptr) return runtime::ReadResult{0, fields};
+
+  runtime::ReadResult result{chosen, {}};
+  for (QLineEdit* f : fields_) {
+    f->removeEventFilter(&keys);
+    result.fields.push_back(ToUtf8(f->text()));
+  }
+  for (QPushButton* b : buttons_) b->removeEventFilter(&keys);
+  removeEventFilter(&keys);
+  return result;
 }
 
 void CharWindowView::paintEvent(QPaintEvent*) {

@@ -56,6 +56,7 @@ bool CharWindows::Define(std::string_view name, const CharWindowSpec& spec) {
       e->view->setParent(host);
       e->view->setVisible(e->model.shown());
     }
+    e->view->SyncControls();
   }
   Place(*e);
   return true;
@@ -96,6 +97,7 @@ bool CharWindows::Clear(std::string_view name) {
   Entry* e = FindEntry(name);
   if (e == nullptr) return false;
   e->model.Clear();
+  e->view->SyncControls();
   e->view->client()->update();
   return true;
 }
@@ -106,6 +108,36 @@ bool CharWindows::Draw(std::string_view name, const Figure& figure) {
   e->model.AddFigure(figure);
   e->view->client()->update();
   return true;
+}
+
+bool CharWindows::Say(std::string_view name, TextItem text) {
+  Entry* e = FindEntry(name);
+  if (e == nullptr) return false;
+  e->model.AddText(std::move(text));
+  e->view->client()->update();
+  return true;
+}
+
+bool CharWindows::AddField(std::string_view name, const FieldItem& field) {
+  Entry* e = FindEntry(name);
+  if (e == nullptr) return false;
+  e->model.AddField(field);
+  e->view->SyncControls();
+  return true;
+}
+
+bool CharWindows::AddButtons(std::string_view name, ButtonsItem buttons) {
+  Entry* e = FindEntry(name);
+  if (e == nullptr) return false;
+  e->model.AddButtons(std::move(buttons));
+  e->view->SyncControls();
+  return true;
+}
+
+runtime::ReadResult CharWindows::Read(std::string_view name, const std::vector<std::string>& fields) {
+  Entry* e = FindEntry(name);
+  if (e == nullptr) return runtime::ReadResult{0, fields};
+  return e->view->Read(fields);
 }
 
 bool CharWindows::Exists(std::string_view name) const { return FindEntry(name) != nullptr; }

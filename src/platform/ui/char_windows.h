@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/prompter.h"
 #include "platform/ui/char_window.h"
 
 namespace ui {
@@ -40,6 +41,18 @@ class CharWindows {
   bool Clear(std::string_view name);
   // Draws into `name`'s client area, in pixels. False when none exists.
   bool Draw(std::string_view name, const Figure& figure);
+  // Places a text, an input field or a row of buttons on `name`. False
+  // when none exists.
+  bool Say(std::string_view name, TextItem text);
+  bool AddField(std::string_view name, const FieldItem& field);
+  bool AddButtons(std::string_view name, ButtonsItem buttons);
+  // The modal read of `name`'s fields and buttons (fields filled from
+  // `fields`, in the order they were added): runs until a button is
+  // chosen (its number, counted across the window's button rows from 1),
+  // Escape is pressed (0) or the window is released (0, fields as given).
+  // Enter in a field moves to the next field, after the last one to the
+  // initial button; Enter or Space on a button chooses it.
+  runtime::ReadResult Read(std::string_view name, const std::vector<std::string>& fields);
 
   bool Exists(std::string_view name) const;
   // nullptr when none exists. Valid until the window is released.

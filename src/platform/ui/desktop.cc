@@ -8,7 +8,7 @@ Desktop::Desktop(DesktopOptions options)
       forms_(screen_, stack_, options.unattended),
       status_bar_(screen_),
       menu_bar_(screen_),
-      prompter_(&screen_, options.unattended),
+      prompter_(&screen_, options.unattended, &windows_),
       shutdown_(screen_) {}
 
 std::string Desktop::TitleOf(std::string_view name) const {

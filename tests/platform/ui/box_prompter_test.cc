@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 
+#include <QTest>
+
+#include "platform/ui/desktop.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_impl.h"
 
 namespace ui {
 namespace {
@@ -50,13 +55,64 @@ TEST(BoxPrompterTest, AskAnswersOkOrCancelAndEscapeIsCancel) {
   EXPECT_EQ(p.Ask("t", "q", runtime::BoxIcon::kQuestion), runtime::BoxAnswer::kCancel);
 }
 
+TEST(BoxPrompterTest, WaitMessageLastsUntilAKeyWhichItTakes) {
+  Desktop desk;
+  desk.screen().Show();
+  QWidget target;
+  target.show();
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->isVisible()) {
+        shown = label->text() == "Window already exist( tzutil )";
+      }
+    }
+    QTest::keyClick(&target, Qt::Key_X);
+  });
+  desk.prompter().WaitMessage("Window already exist( tzutil )");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(desk.keys().typed_ahead(), 0u);
+}
+
+TEST(BoxPrompterTest, WaitMessageLastsUntilAClick) {
+  Desktop desk;
+  QWidget target;
+  target.show();
+  QTimer::singleShot(0, [&] { QTest::mouseClick(&target, Qt::LeftButton); });
+  desk.prompter().WaitMessage("text");
+  SUCCEED();  // returned
+}
+
+TEST(BoxPrompterTest, ReadGoesToTheCharacterWindow) {
+  Desktop desk;
+  desk.screen().Show();
+  CharWindowSpec s;
+  s.rows = 5;
+  s.cols = 40;
+  desk.windows().Define("w", s);
+  desk.windows().Activate("w");
+  desk.windows().AddButtons("w", ButtonsItem{3, 1, {"Bien"}, 1});
+  QTimer::singleShot(0, [&] {
+    auto* b = desk.screen().impl().window.findChild<QPushButton*>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "Bien");
+    QCoreApplication::processEvents();  // the activation of the screen
+    EXPECT_TRUE(b->hasFocus());  // the one button is selected at first
+    b->click();
+  });
+  EXPECT_EQ(desk.prompter().Read("w", {}).button, 1);
+  EXPECT_EQ(desk.prompter().Read("nosuch", {"a"}).button, 0);
+}
+
 TEST(BoxPrompterTest, UnattendedShowsNothingAndDoesNotBlock) {
   BoxPrompter p(nullptr, /*unattended=*/true);
   testing::internal::CaptureStderr();
   p.Message("Titulo", "Texto", runtime::BoxIcon::kExclamation);
   EXPECT_EQ(p.Ask("Titulo", "Pregunta", runtime::BoxIcon::kQuestion), runtime::BoxAnswer::kCancel);
+  p.WaitMessage("Espere");
+  EXPECT_EQ(p.Read("_wexport", {"DIR"}).button, 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Titulo: Texto\nTitulo: Pregunta\n");
+  EXPECT_EQ(err, "Titulo: Texto\nTitulo: Pregunta\nEspere\n");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -4,7 +4,17 @@
 
 #include <cmath>
 
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/ui/char_window_view.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/screen_impl.h"
 #include "platform/ui/font_metrics.h"
 
 namespace ui {
@@ -161,6 +171,111 @@ TEST_F(CharWindowsTest, FiguresAreKeptUntilClear) {
   EXPECT_EQ(w_.Find("_wwait")->figures()[0], f);
   w_.Clear("_wwait");
   EXPECT_TRUE(w_.Find("_wwait")->figures().empty());
+}
+
+// The export window's read: a field of 64 characters showing 20, in upper
+// case, and the buttons Ok and Cancel with Ok selected at first.
+class CharWindowReadTest : public CharWindowsTest {
+ protected:
+  CharWindowReadTest() {
+    CharWindowSpec s = At(2, 2, 20, 80);
+    s.colours = ColourPair{colour::kBlack, colour::kLightGrey};
+    w_.Define("_wexport", s);
+    w_.Activate("_wexport");
+    w_.Say("_wexport", TextItem{12, 3, "Directorio destino............: ", s.font});
+    w_.AddField("_wexport", FieldItem{12, 36, 20, 64, /*upper=*/true});
+    w_.AddButtons("_wexport", ButtonsItem{17, 30, {"Ok", "Cancel"}, 1});
+  }
+
+  QWidget* Client() {
+    return desk_.screen().impl().client->findChild<CharWindowView*>()->client();
+  }
+  QLineEdit* Field() { return Client()->findChild<QLineEdit*>(); }
+  QPushButton* ButtonCalled(const char* caption) {
+    for (QPushButton* b : Client()->findChildren<QPushButton*>()) {
+      if (b->text() == caption) return b;
+    }
+    return nullptr;
+  }
+  // Acts once the read has started (and the screen's activation is in).
+  static void During(std::function<void()> act) {
+    QTimer::singleShot(0, [act] {
+      QCoreApplication::processEvents();
+      act();
+    });
+  }
+};
+
+TEST_F(CharWindowReadTest, TypedTargetComesBackInUpperCaseWithTheButtonChosen) {
+  During([this] {
+    QTest::keyClicks(Field(), "mi dir");
+    QTest::mouseClick(ButtonCalled("Ok"), Qt::LeftButton);
+  });
+  const runtime::ReadResult r = w_.Read("_wexport", {""});
+  EXPECT_EQ(r.button, 1);
+  ASSERT_EQ(r.fields.size(), 1u);
+  EXPECT_EQ(r.fields[0], "MI DIR");
+}
+
+TEST_F(CharWindowReadTest, EscapeEndsTheReadWithButtonZero) {
+  During([this] {
+    QTest::keyClicks(Field(), "x");
+    QTest::keyClick(Field(), Qt::Key_Escape);
+  });
+  const runtime::ReadResult r = w_.Read("_wexport", {"OLD"});
+  EXPECT_EQ(r.button, 0);
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"OLDX"}));
+}
+
+TEST_F(CharWindowReadTest, EnterLeavesTheFieldForTheInitialButtonThenChoosesIt) {
+  During([this] {
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ButtonCalled("Ok"));
+    QTest::keyClick(ButtonCalled("Ok"), Qt::Key_Return);
+  });
+  EXPECT_EQ(w_.Read("_wexport", {"A"}).button, 1);
+  During([this] { ButtonCalled("Cancel")->click(); });
+  EXPECT_EQ(w_.Read("_wexport", {"A"}).button, 2);
+}
+
+TEST_F(CharWindowReadTest, FieldHoldsAtMostItsLengthAndShowsTwentyColumns) {
+  During([this] {
+    QTest::keyClicks(Field(), QString(70, 'a'));
+    QTest::keyClick(Field(), Qt::Key_Escape);
+  });
+  const runtime::ReadResult r = w_.Read("_wexport", {""});
+  EXPECT_EQ(r.fields[0], std::string(64, 'A'));
+  const int char_w = Measure(FontSpec{"MS Sans Serif", 8, true, false}).average_char_width;
+  EXPECT_LT(Field()->width(), 22 * char_w);
+}
+
+TEST_F(CharWindowReadTest, ReleasingTheWindowEndsTheRead) {
+  During([this] { w_.Release("_wexport"); });
+  const runtime::ReadResult r = w_.Read("_wexport", {"KEEP"});
+  EXPECT_EQ(r.button, 0);
+  EXPECT_EQ(r.fields, (std::vector<std::string>{"KEEP"}));
+  EXPECT_EQ(w_.Read("_wexport", {"KEEP"}).button, 0);  // no window: at once
+}
+
+TEST_F(CharWindowsTest, EtchedFrameIsPaintedInTheGivenColours) {
+  CharWindowSpec s = At(5, 10, 5, 50);
+  s.colours = ColourPair{colour::kBlack, colour::kLightGrey};
+  ASSERT_TRUE(w_.Define("_wwait", s));
+  w_.Activate("_wwait");
+  w_.Draw("_wwait", Figure{Figure::Kind::kRectangle, 4, 4, 100, 40, 1, colour::kDarkGrey, false});
+  w_.Draw("_wwait", Figure{Figure::Kind::kLine, 5, 20, 99, 20, 1, colour::kWhite, false});
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  w_.Activate("_wmsg");
+  w_.WriteLine(" Creando el índice CONTSC ...");
+  const std::string path = std::string(MENU_BUILD_DIR) + "/wait_window.png";
+  ASSERT_TRUE(desk_.screen().SaveImage(path));
+  const QImage shot =
+      desk_.screen().impl().client->findChild<CharWindowView*>()->client()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(4, 4), QColor(128, 128, 128));    // corner of the rectangle
+  EXPECT_EQ(shot.pixelColor(100, 40), QColor(128, 128, 128));  // opposite corner, inclusive
+  EXPECT_EQ(shot.pixelColor(101, 41), QColor(192, 192, 192));  // just outside: background
+  EXPECT_EQ(shot.pixelColor(50, 20), QColor(255, 255, 255));   // the line
+  EXPECT_EQ(shot.pixelColor(50, 10), QColor(192, 192, 192));   // inside, not filled
 }
 
 }  // namespace
