@@ -6,6 +6,7 @@
 //
 // Prints the time of each phase and the peak resident memory of the
 // measured phases (the table is made first, outside them).
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,8 +26,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using runtime::Value;
+using xbase::Result;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of this process (user + system): the figure that a busy
+// machine does not inflate.
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 // Peak resident memory since the last ResetPeak(), from /proc.
 long PeakMegabytes() {
@@ -106,6 +116,7 @@ int main(int argc, char** argv) {
   // The index rebuild of one table: erase the index, pack, build the tags.
   ResetPeak();
   auto start = Clock::now();
+  double cpu_start = CpuSeconds();
   files.Erase("MOVBENCH.CDX");
   xbase::UseOptions use;
   use.ignore_missing_index = true;
@@ -121,16 +132,19 @@ int main(int argc, char** argv) {
   }
   Check(env.CloseAll(), "close");
   double total = Seconds(start);
+  double cpu = CpuSeconds() - cpu_start;
   long peak = PeakMegabytes();
   std::printf("pack: %.3f s (%u records left)\n", pack, records - records / 17);
   for (size_t i = 0; i < build.size(); ++i) std::printf("build %-36s %.3f s\n", tags[i][0], build[i]);
-  std::printf("pack + three tags (with open and close): %.3f s, peak %ld MB\n", total, peak);
+  std::printf("pack + three tags (with open and close): %.3f s (processor %.3f s), peak %ld MB\n", total, cpu,
+              peak);
 
   // Reading in tag order, through the work area.
   Check(env.Use("movbench"), "open with index");
   for (auto& t : tags) {
     ResetPeak();
     auto t_walk = Clock::now();
+    double cpu_walk = CpuSeconds();
     xbase::WorkArea& area = env.current();
     Check(area.SetOrder(t[1]), "set order");
     uint64_t n = 0, sum = 0;
@@ -138,9 +152,19 @@ int main(int argc, char** argv) {
       ++n;
       sum += area.recno();
     }
-    std::printf("walk in tag order %-8s %.3f s (%llu records, peak %ld MB)\n", t[1], Seconds(t_walk),
-                static_cast<unsigned long long>(n), PeakMegabytes());
+    std::printf("walk in tag order %-8s %.3f s (processor %.3f s; %llu records, peak %ld MB)\n", t[1],
+                Seconds(t_walk), CpuSeconds() - cpu_walk, static_cast<unsigned long long>(n), PeakMegabytes());
     (void)sum;
+  }
+  // The tags alone: every record number in tag order, no record read.
+  for (auto& t : tags) {
+    xbase::IndexSet* idx = env.current().table()->index_set();
+    Check(idx->SetOrder(t[1]), "set order");
+    auto t_walk = Clock::now();
+    uint64_t n = 0;
+    for (Result<uint32_t> r = idx->First(); r.ok() && *r != 0; r = idx->Next(*r)) ++n;
+    std::printf("walk of the tag alone %-8s %.3f s (%llu keys)\n", t[1], Seconds(t_walk),
+                static_cast<unsigned long long>(n));
   }
   Check(env.CloseAll(), "close");
   std::filesystem::remove_all(dir);

@@ -1,13 +1,12 @@
 #include "platform/xbase/cdx_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
@@ -103,11 +102,27 @@ void WriteHeader(uint8_t* h, uint32_t root, uint32_t counter, uint32_t key_lengt
 }  // namespace
 
 Result<std::unique_ptr<CdxFile>> CdxFile::Open(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status::NotFound("Index file " + path.filename().string() + " does not exist.");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Status::NotFound("Index file " + path.filename().string() + " does not exist.");
+    return Status::IoError("Cannot open " + path.filename().string() + ": " + std::strerror(errno),
+                           runtime::err::kFileCannotBeOpened);
+  }
   std::unique_ptr<CdxFile> f(new CdxFile(path));
-  f->image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::IoError("Cannot read " + path.filename().string(), runtime::err::kReadError);
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) f->image_.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (ok && done < f->image_.size()) {
+    ssize_t n = ::read(fd, f->image_.data() + done, f->image_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  f->image_.resize(done);  // a file that shrank meanwhile reads as what is there
+  ::close(fd);
+  if (!ok) return Status::IoError("Cannot read " + path.filename().string(), runtime::err::kReadError);
   Status s = f->ReadDirectory();
   if (!s.ok()) return s;
   return f;
@@ -189,7 +204,7 @@ Result<TagKeys*> CdxFile::Keys(size_t i) {
   if (t.keys) return t.keys.get();
   auto keys = std::make_unique<TagKeys>(t.info.key_length);
   CdxImage image(path_.filename().string(), &image_);
-  CdxTagCursor c(&image, t.root, t.info.key_length, cdx::kFillCharacter);
+  CdxTagCursor c(&image, t.root, t.info.key_length, t.info.fill);
   for (c.SeekToFirst(); c.Valid(); c.Next()) keys->Append(c.key(), c.recno());
   if (!c.status().ok()) return c.status();
   t.keys = std::move(keys);
@@ -301,7 +316,7 @@ void CdxFile::AppendTags(size_t first, std::vector<uint8_t>* out) {
     uint32_t max_recno = 0;
     const TagKeys& keys = *t.keys;
     for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) max_recno = std::max(max_recno, keys.recno(p));
-    CdxTagBuilder b(out, t.info.key_length, cdx::kFillCharacter, max_recno);
+    CdxTagBuilder b(out, t.info.key_length, t.info.fill, max_recno);
     for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) b.Add(keys.key(p), keys.recno(p));
     t.root = b.Finish();
     uint8_t options = cdx::kOptionsTag;

@@ -33,6 +33,9 @@ struct CdxTagInfo {
   bool unique = false;
   bool descending = false;
   bool foreign_collation = false;  // header names a collation other than MACHINE
+  // The byte that trailing compression cut: blank for character keys,
+  // zero for the binary keys of numbers, dates and logicals.
+  uint8_t fill = 0x20;
 };
 
 class CdxFile {
@@ -59,6 +62,9 @@ class CdxFile {
   // REQUIRES: keys.key_length() == info.key_length.
   size_t PutTag(CdxTagInfo info, TagKeys keys);
   Status DeleteTag(size_t i);
+  // Tag i holds binary keys (trailing zeros cut, not blanks). REQUIRES:
+  // its keys not read yet.
+  void SetBinaryKeys(size_t i) { tags_[i].info.fill = 0x00; }
   // The keys of tag i were changed through Keys().
   void MarkChanged(size_t i);
   bool dirty() const { return dirty_; }

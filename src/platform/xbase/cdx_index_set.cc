@@ -85,6 +85,8 @@ void CdxIndexSet::Refresh() {
       }
       Result<KeyExpression> key = KeyExpression::Compile(f->tag(i).key_expr, *view_, functions_);
       if (key.ok()) t.key = *key; else t.status = key.status();
+      // Another writer's tag on a number or date: its keys are binary.
+      if (key.ok() && key->type() != 'C' && !t.checked) f->SetBinaryKeys(i);
       if (t.status.ok() && !f->tag(i).for_expr.empty()) {
         Result<KeyExpression> filter = KeyExpression::Compile(f->tag(i).for_expr, *view_, functions_);
         if (filter.ok()) t.filter = *filter; else t.status = filter.status();
@@ -447,6 +449,12 @@ Result<CdxIndexSet*> SetOf(Table& table, const KeyFunctions& functions) {
 
 Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr, std::string_view tag,
                const runtime::FileResolver* files, std::string_view file) {
+  // The tags live in this process's memory until written: no other user may
+  // change the table meanwhile.
+  if (table.mode() != OpenMode::kExclusive || table.read_only()) {
+    return Status::InvalidArgument("Table '" + table.file_name() + "' must be open exclusively to index it",
+                                   err::kExclusiveRequired);
+  }
   Result<CdxIndexSet*> set = SetOf(table, functions);
   if (!set.ok()) return set.status();
   CdxFile* target = nullptr;

@@ -55,7 +55,9 @@ void TagSorter::Reserve(size_t n) {
 
 void TagSorter::Add(std::string_view key, uint32_t recno) {
   if (!recnos_.empty() && recno < recnos_.back()) in_order_ = false;
-  keys_.insert(keys_.end(), key.begin(), key.begin() + key_length_);
+  size_t at = keys_.size();
+  keys_.resize(at + key_length_);
+  std::memcpy(keys_.data() + at, key.data(), key_length_);
   recnos_.push_back(recno);
 }
 

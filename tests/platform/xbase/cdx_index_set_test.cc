@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "fixture_table.h"
@@ -320,6 +321,50 @@ TEST_F(CdxIndexSetTest, KeyCallingAnUnregisteredFunctionFailsWhenUsed) {
   Status s = area().Replace("nombre", Value::Text("X"));
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("tzddesc"), std::string::npos) << s.message();
+}
+
+
+TEST_F(CdxIndexSetTest, BuildingATagNeedsTheTableExclusively) {
+  ASSERT_TRUE(env->Create("T", {{"Num", 'N', 4, 0}}).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  UseOptions shared;
+  shared.mode = OpenMode::kShared;
+  ASSERT_TRUE(env->Use("t", shared).ok());
+  EXPECT_EQ(IndexOn(*area().table(), fns, "STR(num,4)", "num").error_number(), runtime::err::kExclusiveRequired);
+  EXPECT_FALSE(files.Exists("T.CDX"));
+}
+
+// Another writer's tag on a numeric field: 8-byte keys whose trailing zero
+// bytes were cut. It is read in its order; this engine does not keep it up.
+TEST_F(CdxIndexSetTest, BinaryKeysOfOtherWritersAreReadInOrder) {
+  ASSERT_TRUE(env->Create("T", {{"Num", 'N', 4, 0}}).ok());
+  for (int v : {5, -2, 10}) ASSERT_TRUE(area().Insert({Value::Num(v)}).ok());
+  ASSERT_TRUE(area().table()->SetStructuralIndexFlag(true).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  auto key = [](double v) {  // big-endian double, sign bit set / all bits flipped
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    bits = v >= 0 ? bits | (uint64_t{1} << 63) : ~bits;
+    std::string k(8, '\0');
+    for (int i = 0; i < 8; ++i) k[static_cast<size_t>(i)] = static_cast<char>(bits >> (56 - 8 * i));
+    return k;
+  };
+  auto f = CdxFile::Create(dir / "T.CDX");
+  TagKeys keys(8);
+  keys.Append(key(-2), 2);
+  keys.Append(key(5), 1);
+  keys.Append(key(5.0000001), 3);  // differs from 5 only where 5 has zeros
+  CdxTagInfo info{"NUM", "NUM", "", 8, false, false, false};
+  info.fill = 0x00;
+  f->PutTag(info, std::move(keys));
+  ASSERT_TRUE(f->Save().ok());
+  ASSERT_TRUE(env->Use("t").ok());
+  ASSERT_TRUE(area().SetOrder("num").ok());
+  EXPECT_EQ(Walk(), (std::vector<uint32_t>{2, 1, 3}));
+  ASSERT_TRUE(area().Go(1).ok());
+  Status s = area().Replace("num", Value::Num(1));
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("NUM"), std::string::npos) << s.message();
 }
 
 }  // namespace
