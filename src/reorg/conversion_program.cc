@@ -77,7 +77,7 @@ class ConversionRun {
       std::vector<runtime::Value> record = ReadRecord();
       ctx_.Do([&] { return ctx_.tables.Select(def_.new_table); });
       ctx_.Do([&] { return ctx_.tables.Insert(record); });
-      ctx_.tables.Unlock();
+      ctx_.Do([&] { return ctx_.tables.Unlock(); });
       ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
       ctx_.Do([&] { return ctx_.tables.Skip(); });
       usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
@@ -148,9 +148,9 @@ class ConversionRun {
   void CD0() {
     TableEngine& t = ctx_.tables;
     ctx_.Do([&] { return t.Select(def_.old_table); });
-    if (old_was_open_) t.Unlock(); else t.CloseCurrent();
+    if (old_was_open_) ctx_.Do([&] { return t.Unlock(); }); else ctx_.Do([&] { return t.CloseCurrent(); });
     ctx_.Do([&] { return t.Select(def_.new_table); });
-    if (new_was_open_) t.Unlock(); else t.CloseCurrent();
+    if (new_was_open_) ctx_.Do([&] { return t.Unlock(); }); else ctx_.Do([&] { return t.CloseCurrent(); });
   }
 
   void EP0() { CD0(); }

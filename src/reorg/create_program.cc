@@ -25,7 +25,7 @@ void RunCreateProgram(const Context& ctx, const TableDefinition& table) {
     }
   }
   ctx.Do([&] { return ctx.tables.CreateTable(name, tz_struct); });
-  ctx.tables.CloseCurrent();
+  ctx.Do([&] { return ctx.tables.CloseCurrent(); });
 }
 
 void RegisterCreatePrograms(const Context& ctx, const std::vector<TableDefinition>& tables) {

@@ -38,12 +38,12 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   EngineSettings settings = tables.settings();
   settings.safety = false;
   tables.ApplySettings(settings);
-  tables.CloseAll();
+  rt.dispatcher().Run([&] { return tables.CloseAll(); });
   for (int n : IndexProgramNumbers()) {
     const std::string name = ProgramName("tzi", n);
     if (rt.registry().IsRegistered(name)) CallWith(rt, name, flag);
   }
-  tables.CloseAll();
+  rt.dispatcher().Run([&] { return tables.CloseAll(); });
 }
 
 void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {

@@ -11,7 +11,7 @@ void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool chec
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
     ctx.Do([&] { return ctx.tables.Open(table, OpenOptions{}); });
-    ctx.tables.CloseCurrent();
+    ctx.Do([&] { return ctx.tables.CloseCurrent(); });
     ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
   }
   OpenOptions open;

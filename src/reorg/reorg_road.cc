@@ -103,7 +103,7 @@ void ReorgRoad::ExecCreate() {
 
 void ReorgRoad::CreateDatabase() {
   if (!Step("createdb") || !Step("create")) return Fail();
-  tables_.CloseAll();
+  (void)tables_.CloseAll();
   if (!Step("indices")) return Fail();
   runtime::Dispatcher& d = rt_.dispatcher();
   const runtime::FileResolver& files = rt_.files();

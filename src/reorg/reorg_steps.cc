@@ -27,7 +27,7 @@ void TzRpgm2(const Context& ctx) {
 }
 
 void Reorgrnm(const Context& ctx) {
-  ctx.tables.CloseAll();
+  ctx.Do([&] { return ctx.tables.CloseAll(); });
   const runtime::FileResolver& files = ctx.rt.files();
   for (const ConversionDefinition& c : ReorgConversions()) {
     const std::string temporary = TableFile(c.new_table);
@@ -47,11 +47,11 @@ void Reindex(const Context& ctx) {
   EngineSettings s = ctx.tables.settings();
   s.safety = false;
   ctx.tables.ApplySettings(s);
-  ctx.tables.CloseAll();
+  ctx.Do([&] { return ctx.tables.CloseAll(); });
   for (const IndexDefinition& d : ReorgIndexDefinitions()) {
     ctx.rt.registry().Call(d.program, runtime::Args(&tzidxchk, 1));
   }
-  ctx.tables.CloseAll();
+  ctx.Do([&] { return ctx.tables.CloseAll(); });
 }
 
 void RegisterReorgSteps(const Context& ctx) {

@@ -64,8 +64,9 @@ class TableEngine {
   virtual bool IsOpen(std::string_view alias) const = 0;
   virtual xbase::Status Select(std::string_view alias) = 0;
   virtual void SelectFreeArea() = 0;
-  virtual void CloseCurrent() = 0;
-  virtual void CloseAll() = 0;
+  virtual xbase::Status CloseCurrent() = 0;
+  // Closes every table, even when one fails; the first failure is returned.
+  virtual xbase::Status CloseAll() = 0;
 
   // On the table of the current work area:
   virtual xbase::Status SetOrder(std::string_view tag) = 0;
@@ -85,7 +86,7 @@ class TableEngine {
   // Adds one record with the values in field order.
   virtual xbase::Status Insert(const std::vector<runtime::Value>& values) = 0;
   virtual xbase::Status LockRecord() = 0;
-  virtual void Unlock() = 0;
+  virtual xbase::Status Unlock() = 0;
 
   virtual EngineSettings settings() const = 0;
   virtual void ApplySettings(const EngineSettings& settings) = 0;

@@ -131,7 +131,7 @@ TEST_F(ConversionProgramTest, AValueThatDoesNotFitItsNewFieldStopsTheProgram) {
       {Value::Num(3), Value::Num(1), runtime::err::kDataTypeMismatch},
   };
   for (const Case& c : cases) {
-    engine.CloseAll();
+    ASSERT_TRUE(engine.CloseAll().ok());
     auto& old = engine.tables.at("CONTRAT");
     old.records.resize(1);
     old.records.push_back({{c.tipo, c.nro, Value::Num(1), Value::Num(1)}, false});

@@ -113,15 +113,18 @@ void FakeTableEngine::SelectFreeArea() {
   selected_ = n;
 }
 
-void FakeTableEngine::CloseCurrent() {
-  if (const Area* a = Current()) log.push_back("close " + a->table);
+Status FakeTableEngine::CloseCurrent() {
+  Status s;
+  if (const Area* a = Current()) s = Logged("close " + a->table);
   areas_.erase(selected_);
+  return s;
 }
 
-void FakeTableEngine::CloseAll() {
-  log.push_back("close all");
+Status FakeTableEngine::CloseAll() {
+  Status s = Logged("close all");
   areas_.clear();
   selected_ = 1;
+  return s;
 }
 
 Status FakeTableEngine::SetOrder(std::string_view tag) {

@@ -42,8 +42,8 @@ class FakeTableEngine : public TableEngine {
   bool IsOpen(std::string_view alias) const override;
   xbase::Status Select(std::string_view alias) override;
   void SelectFreeArea() override;
-  void CloseCurrent() override;
-  void CloseAll() override;
+  xbase::Status CloseCurrent() override;
+  xbase::Status CloseAll() override;
   xbase::Status SetOrder(std::string_view tag) override;
   xbase::Status Pack() override;
   xbase::Status BuildTag(std::string_view tag, std::string_view key_expression) override;
@@ -58,7 +58,7 @@ class FakeTableEngine : public TableEngine {
   xbase::Result<std::vector<FieldInfo>> Fields() override;
   xbase::Status Insert(const std::vector<runtime::Value>& values) override;
   xbase::Status LockRecord() override { return xbase::Status::OK(); }
-  void Unlock() override {}
+  xbase::Status Unlock() override { return xbase::Status::OK(); }
   EngineSettings settings() const override { return settings_; }
   void ApplySettings(const EngineSettings& s) override { settings_ = s; }
 

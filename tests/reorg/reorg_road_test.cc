@@ -31,9 +31,9 @@ class RecordingTables : public FakeTableEngine {
  public:
   RecordingTables(const runtime::FileResolver& files, std::vector<std::string>& calls)
       : FakeTableEngine(files), calls_(calls) {}
-  void CloseAll() override {
+  xbase::Status CloseAll() override {
     calls_.push_back("close all");
-    FakeTableEngine::CloseAll();
+    return FakeTableEngine::CloseAll();
   }
   void ApplySettings(const EngineSettings& s) override {
     if (s.safety != settings().safety) calls_.push_back(s.safety ? "safety on" : "safety off");

@@ -1,0 +1,65 @@
+// The reorganization programs' table engine over platform/xbase: one table
+// environment (the main program's) with the compound indexes opened with
+// every table, and the key functions their keys call.
+#ifndef REORG_XBASE_TABLE_ENGINE_H_
+#define REORG_XBASE_TABLE_ENGINE_H_
+
+#include "platform/xbase/environment.h"
+#include "platform/xbase/key_functions.h"
+#include "reorg/table_engine.h"
+
+namespace reorg {
+
+// Registers tzdesc and tzddesc as key functions.
+void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
+
+class XbaseTableEngine : public TableEngine {
+ public:
+  // Makes `env` open the structural .cdx of every table it opens from now
+  // on, with `functions`. Both must outlive the engine and every table
+  // opened through it.
+  XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions);
+
+  xbase::Environment& environment() { return env_; }
+
+  xbase::Status CreateTable(std::string_view name, const runtime::Value& structure) override;
+  xbase::Result<uint32_t> CountRecords(std::string_view name) override;
+  xbase::Status Open(std::string_view name, const OpenOptions& options) override;
+  bool IsOpen(std::string_view alias) const override;
+  xbase::Status Select(std::string_view alias) override;
+  void SelectFreeArea() override;
+  xbase::Status CloseCurrent() override;
+  xbase::Status CloseAll() override;
+  xbase::Status SetOrder(std::string_view tag) override;
+  xbase::Status Pack() override;
+  xbase::Status BuildTag(std::string_view tag, std::string_view key_expression) override;
+  xbase::Status GoTop() override;
+  xbase::Status GoBottom() override;
+  xbase::Status Go(uint32_t recno) override;
+  xbase::Status Skip() override;
+  bool Eof() const override;
+  uint32_t RecNo() const override;
+  xbase::Result<runtime::Value> Get(std::string_view field) override;
+  xbase::Result<FieldInfo> Field(std::string_view field) override;
+  xbase::Result<std::vector<FieldInfo>> Fields() override;
+  xbase::Status Insert(const std::vector<runtime::Value>& values) override;
+  xbase::Status LockRecord() override;
+  xbase::Status Unlock() override;
+  EngineSettings settings() const override;
+  void ApplySettings(const EngineSettings& settings) override;
+
+ private:
+  xbase::WorkArea& area() { return env_.current(); }
+  const xbase::WorkArea& area() const { return const_cast<xbase::Environment&>(env_).current(); }
+  xbase::Status NeedTable() const;
+
+  xbase::Environment& env_;
+  const xbase::KeyFunctions& functions_;
+  // Text-entry borders: a setting of the input layer, which the table
+  // environment does not hold; kept here for whoever reads it.
+  bool delimiters_ = false;
+};
+
+}  // namespace reorg
+
+#endif  // REORG_XBASE_TABLE_ENGINE_H_
