@@ -1,14 +1,46 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+#include <vector>
 
+#include "platform/ui/key_input.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/qt_keys.h"
 
 namespace ui {
 
+namespace {
+
+// Hands the key presses that no widget used to the type-ahead buffer. The
+// toolkit lets a key press climb from the focus widget to its parents until
+// one accepts it; only after the whole climb is it known that none did.
+class MenuApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType() ||
+        std::find(delivering_.begin(), delivering_.end(), event) != delivering_.end()) {
+      return QApplication::notify(receiver, event);
+    }
+    delivering_.push_back(event);
+    const bool result = QApplication::notify(receiver, event);
+    delivering_.pop_back();
+    if (!event->isAccepted()) KeyInput::NoteUnusedKey(KeyCodeOf(*static_cast<QKeyEvent*>(event)));
+    return result;
+  }
+
+ private:
+  std::vector<const QEvent*> delivering_;
+};
+
+}  // namespace
+
 struct Application::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {}
-  QApplication app;
+  MenuApplication app;
 };
 
 Application::Application(int argc, char** argv, bool unattended) : unattended_(unattended) {

@@ -1,6 +1,7 @@
 #include "platform/ui/form.h"
 
 #include <QCoreApplication>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +55,23 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
   const int code = KeyCodeOf(*event);
   if (impl.key_handler && code != runtime::key::kNone && impl.key_handler(code)) return;
   QWidget::keyPressEvent(event);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (form != nullptr && !form->released() && form->impl().resize_handler) {
+    const Form::Handler handler = form->impl().resize_handler;
+    handler();
+  }
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && form != nullptr &&
+      !form->released() && form->impl().activate_handler) {
+    const Form::Handler handler = form->impl().activate_handler;
+    handler();
+  }
 }
 
 Form::Form(Forms& forms, std::string name, bool unattended)
@@ -198,6 +216,10 @@ void Form::set_key_handler(KeyHandler handler) { impl_->key_handler = std::move(
 void Form::set_close_handler(Handler handler) { impl_->close_handler = std::move(handler); }
 
 void Form::set_destroy_handler(Handler handler) { impl_->destroy_handler = std::move(handler); }
+
+void Form::set_resize_handler(Handler handler) { impl_->resize_handler = std::move(handler); }
+
+void Form::set_activate_handler(Handler handler) { impl_->activate_handler = std::move(handler); }
 
 void Form::Show() {
   if (released_) return;

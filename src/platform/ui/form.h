@@ -80,6 +80,10 @@ class Form {
   void set_close_handler(Handler handler);
   // Runs once when the form is released, by whatever means.
   void set_destroy_handler(Handler handler);
+  // Runs after every change of the form's size.
+  void set_resize_handler(Handler handler);
+  // Runs whenever the form becomes the active window of the desktop.
+  void set_activate_handler(Handler handler);
 
   void Show();
   bool visible() const;

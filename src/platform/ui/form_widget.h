@@ -26,6 +26,8 @@ class FormWidget : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 enum class MemberKind { kLabel, kButton, kList };
@@ -44,6 +46,8 @@ struct Form::Impl : public QObject {
   KeyHandler key_handler;
   Handler close_handler;
   Handler destroy_handler;
+  Handler resize_handler;
+  Handler activate_handler;
   int busy = 0;
   bool close_pending = false;
   const QEvent* previewed = nullptr;  // the key the preview saw last

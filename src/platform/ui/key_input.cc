@@ -13,6 +13,10 @@
 
 namespace ui {
 
+namespace {
+KeyInput* g_key_input = nullptr;  // the one KeyInput of the run
+}  // namespace
+
 struct KeyInput::Impl : public QObject {
   explicit Impl(KeyInput& owner) : owner(owner) {}
 
@@ -41,12 +45,14 @@ struct KeyInput::Impl : public QObject {
     const int code = KeyCodeOf(*event);
     if (code == runtime::key::kNone) return false;
     if (owner.assignments_.Run(code)) return true;
+    if (waiting == nullptr) return false;  // the windows have it first
+    Buffer(code);
+    waiting->quit();
+    return true;
+  }
+
+  void Buffer(int code) {
     if (buffer.size() < kTypeAhead) buffer.push_back(code);
-    if (waiting != nullptr) {
-      waiting->quit();
-      return true;
-    }
-    return false;
   }
 
   KeyInput& owner;
@@ -58,10 +64,16 @@ struct KeyInput::Impl : public QObject {
 
 KeyInput::KeyInput() : impl_(std::make_unique<Impl>(*this)) {
   QCoreApplication::instance()->installEventFilter(impl_.get());
+  g_key_input = this;
 }
 
 KeyInput::~KeyInput() {
+  if (g_key_input == this) g_key_input = nullptr;
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(impl_.get());
+}
+
+void KeyInput::NoteUnusedKey(int code) {
+  if (g_key_input != nullptr && code != runtime::key::kNone) g_key_input->impl_->Buffer(code);
 }
 
 int KeyInput::WaitKey(double seconds) {

@@ -1,9 +1,14 @@
-// The keyboard of a real run: every key pressed in any window of the
-// application goes into a type-ahead buffer (up to kTypeAhead keys, later
-// ones are dropped) unless a key assignment takes it.
+// The keyboard of a real run. A key bound by a key assignment runs its
+// action. Any other key goes to the window that has the focus; a key that
+// no window uses goes into the type-ahead buffer (up to kTypeAhead keys,
+// later ones are dropped), so a key typed into a field or used by a list is
+// never seen again by a later wait. Telling used keys from unused ones
+// takes the application object of ui::Application; under a bare
+// QApplication no key reaches the buffer outside a wait.
 //
 // While WaitKey waits, keys and mouse clicks do not reach the windows: the
 // wait takes the key, and a click is ignored, so no handler runs inside it.
+// At most one KeyInput exists at a time.
 #ifndef PLATFORM_UI_KEY_INPUT_H_
 #define PLATFORM_UI_KEY_INPUT_H_
 
@@ -31,6 +36,10 @@ class KeyInput : public runtime::KeySource {
   size_t typed_ahead() const;
 
   KeyAssignments& assignments() { return assignments_; }
+
+  // Called by the application object with every key press that no window
+  // used.
+  static void NoteUnusedKey(int code);
 
  private:
   struct Impl;

@@ -191,6 +191,22 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheMembers) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(FormTest, ResizeAndActivateHandlersRun) {
+  Form& f = desk_.forms().Create("TZMainForm");
+  f.set_size(300, 334);
+  int resizes = 0;
+  int activations = 0;
+  f.set_resize_handler([&] { ++resizes; });
+  f.set_activate_handler([&] { ++activations; });
+  f.Show();
+  f.set_size(320, 334);
+  QCoreApplication::processEvents();
+  EXPECT_GE(resizes, 1);
+  f.impl().widget->activateWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(activations, 1);
+}
+
 TEST_F(FormTest, UnattendedListRowsGoToStandardOutputToo) {
   Desktop unattended(DesktopOptions{true});
   Form& f = unattended.forms().Create("tzReorgWindow");

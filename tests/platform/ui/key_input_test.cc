@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
 #include <QWidget>
 #include <chrono>
 
@@ -78,10 +79,27 @@ TEST_F(KeyInputTest, KeyTakenByTheWaitDoesNotReachTheWindow) {
   QTimer::singleShot(0, &widget, [&] { QTest::keyClick(&widget, Qt::Key_Escape); });
   EXPECT_EQ(keys_.WaitKey(30), 27);
   EXPECT_EQ(widget.presses, 0);
-  // Outside a wait the window gets its keys, and the buffer a copy.
-  QTest::keyClick(&widget, Qt::Key_B);
+}
+
+TEST_F(KeyInputTest, KeyUsedByAWindowIsNotTypedAhead) {
+  struct Using : QWidget {
+    int presses = 0;
+    void keyPressEvent(QKeyEvent*) override { ++presses; }  // accepts it
+  } widget;
+  widget.show();
+  QTest::keyClick(&widget, Qt::Key_Escape);
   EXPECT_EQ(widget.presses, 1);
-  EXPECT_EQ(keys_.WaitKey(0), 'b');
+  // A later wait does not take an Escape that a window used long ago.
+  EXPECT_EQ(keys_.typed_ahead(), 0u);
+  EXPECT_EQ(keys_.WaitKey(0), runtime::key::kNone);
+}
+
+TEST_F(KeyInputTest, KeyTypedIntoAFieldIsNotTypedAhead) {
+  QLineEdit field;
+  field.show();
+  QTest::keyClicks(&field, "abc");
+  EXPECT_EQ(field.text(), "abc");
+  EXPECT_EQ(keys_.typed_ahead(), 0u);
 }
 
 TEST_F(KeyInputTest, AssignedKeyRunsItsActionAndIsNotBuffered) {
