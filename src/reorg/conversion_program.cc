@@ -1,5 +1,6 @@
 #include "reorg/conversion_program.h"
 
+#include <cmath>
 #include <optional>
 
 #include "platform/runtime/number_format.h"
@@ -50,6 +51,8 @@ namespace {
 // Where each field of the new table takes its value from.
 struct Source {
   FieldInfo field;
+  // Numbers strictly between these fit the field without a closer look.
+  double sure_low = 0, sure_high = 0;
   std::optional<std::string> copied;  // the old table's field
   runtime::Value value;               // else this value
 };
@@ -165,7 +168,8 @@ class ConversionRun {
     });
     sources_.clear();
     for (const FieldInfo& f : fields) {
-      Source s{f, std::nullopt, EmptyValue(f)};
+      Source s{f, 0, 0, std::nullopt, EmptyValue(f)};
+      SetSureFit(&s);
       for (const std::string& c : def_.copied) {
         if (runtime::EqualsNoCase(c.substr(0, 10), f.name)) s.copied = c;
       }
@@ -174,6 +178,18 @@ class ConversionRun {
       }
       sources_.push_back(std::move(s));
     }
+  }
+
+  // A range of numbers that keep every digit in the field whatever their
+  // rounding, one unit inside the integer places (one fewer when negative,
+  // for the sign). Empty for other types.
+  static void SetSureFit(Source* s) {
+    const FieldInfo& f = s->field;
+    if (f.type != 'N' && f.type != 'F') return;
+    const int places = f.width - (f.decimals ? f.decimals + 1 : 0);
+    if (places < 1) return;
+    s->sure_high = std::pow(10.0, places) - 1;
+    s->sure_low = places > 1 ? -(std::pow(10.0, places - 1) - 1) : 0;
   }
 
   static runtime::Value EmptyValue(const FieldInfo& f) {
@@ -201,17 +217,16 @@ class ConversionRun {
         if (r.ok()) v = r.value();
         return r.status();
       });
-      record.push_back(Fitted(std::move(v), s.field));
+      if (v.is_number() && v.number() > s.sure_low && v.number() < s.sure_high) {
+        record.push_back(std::move(v));
+      } else {
+        record.push_back(Fitted(std::move(v), s.field));
+      }
     }
     return record;
   }
 
   runtime::Value Fitted(runtime::Value v, const FieldInfo& f) const {
-    const std::string where = "Field " + f.name + " of record " + std::to_string(old_recno_) +
-                              " of " + def_.old_table;
-    const std::string into = " " + std::string(1, f.type) + "(" + std::to_string(f.width) +
-                             (f.decimals ? "," + std::to_string(f.decimals) : "") + ") of " +
-                             def_.new_table;
     bool type_ok = false;
     switch (f.type) {
       case 'C': type_ok = v.is_text(); break;
@@ -222,18 +237,27 @@ class ConversionRun {
       default: type_ok = true; break;
     }
     if (!type_ok) {
-      ctx_.Fail(runtime::err::kDataTypeMismatch, where + " is not of the type of" + into + ".");
-    }
-    if (f.type == 'C' && runtime::TrimRight(v.text()).size() > static_cast<size_t>(f.width)) {
-      ctx_.Fail(err::kValueDoesNotFit, where + " does not fit" + into + ".");
+      ctx_.Fail(runtime::err::kDataTypeMismatch, Where(f) + " is not of the type of" + Into(f) + ".");
     }
     if (f.type == 'C' && v.text().size() > static_cast<size_t>(f.width)) {
+      if (runtime::TrimRight(v.text()).size() > static_cast<size_t>(f.width)) {
+        ctx_.Fail(err::kValueDoesNotFit, Where(f) + " does not fit" + Into(f) + ".");
+      }
       return runtime::Value::Text(v.text().substr(0, f.width));
     }
     if ((f.type == 'N' || f.type == 'F') && !runtime::NumberFits(v.number(), f.width, f.decimals)) {
-      ctx_.Fail(runtime::err::kNumericOverflow, where + " does not fit" + into + ".");
+      ctx_.Fail(runtime::err::kNumericOverflow, Where(f) + " does not fit" + Into(f) + ".");
     }
     return v;
+  }
+
+  std::string Where(const FieldInfo& f) const {
+    return "Field " + f.name + " of record " + std::to_string(old_recno_) + " of " +
+           def_.old_table;
+  }
+  std::string Into(const FieldInfo& f) const {
+    return " " + std::string(1, f.type) + "(" + std::to_string(f.width) +
+           (f.decimals ? "," + std::to_string(f.decimals) : "") + ") of " + def_.new_table;
   }
 
   const Context& ctx_;
