@@ -324,6 +324,26 @@ TEST_F(CdxIndexSetTest, KeyCallingAnUnregisteredFunctionFailsWhenUsed) {
 }
 
 
+// Other writers' filtered and unique tags are kept up as well: a filter
+// decides whether a record has a key; a unique tag keeps the first record
+// that got each key.
+TEST_F(CdxIndexSetTest, FilteredAndUniqueTagsFollowChanges) {
+  CopyFixture("FXCLI");
+  ASSERT_TRUE(env->Use("fxcli").ok());
+  ASSERT_TRUE(area().Go(1).ok());
+  ASSERT_TRUE(area().Replace("activo", Value::Logical(false)).ok());
+  ASSERT_TRUE(area().Go(3).ok());
+  ASSERT_TRUE(area().Replace({{"activo", Value::Logical(true)}, {"tipo", Value::Text("QQ")}}).ok());
+  ASSERT_TRUE(area().Insert({Value::Num(77), Value::Text("NUEVO"), Value::Text("AB")}).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  auto stored = Stored("FXCLI.cdx");
+  EXPECT_EQ(Recnos(stored["ACTIVOS"]), (std::vector<uint32_t>{9, 2, 3, 5, 6, 7, 10, 12}));
+  // "C" loses record 3 and does not take record 10 until a rebuild; "AB"
+  // keeps record 1, not the new 13.
+  EXPECT_EQ(stored["TIPOU"], (Entries{{"    ", 9}, {"AB  ", 1}, {"D   ", 7}, {"QQ  ", 3}, {"XYZ ", 4},
+                                      {"ZZZZ", 11}, {"ab  ", 6}}));
+}
+
 TEST_F(CdxIndexSetTest, BuildingATagNeedsTheTableExclusively) {
   ASSERT_TRUE(env->Create("T", {{"Num", 'N', 4, 0}}).ok());
   ASSERT_TRUE(env->CloseAll().ok());
