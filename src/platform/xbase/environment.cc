@@ -72,7 +72,13 @@ Status Environment::Use(std::string_view name, const UseOptions& options) {
   if (WorkArea* other = Find(alias); other && other != &area)
     return Status::InvalidArgument("Alias '" + alias + "' is already in use", err::kAliasInUse);
   selected_ = target;
-  return area.Attach(std::move(*t), alias);
+  Status attached = area.Attach(std::move(*t), alias);
+  if (attached.ok() && !options.order.empty()) {
+    attached = area.SetOrder(options.order);
+    if (attached.ok()) attached = area.GoTop();
+  }
+  if (!attached.ok()) (void)area.Close();  // nothing half-done
+  return attached;
 }
 
 Status Environment::Create(std::string_view name, const std::vector<FieldSpec>& specs) {

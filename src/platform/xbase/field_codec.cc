@@ -188,23 +188,23 @@ void BlankField(const Field& f, uint8_t* p, bool ascii_memo) {
       std::memset(p, 0, f.width);
       return;
     case 'M': case 'G': case 'P': case 'W':
-      std::memset(p, ascii_memo ? ' ' : 0, f.width);
+      std::memset(p, ascii_memo && f.width != 4 ? ' ' : 0, f.width);
       return;
     default:
       std::memset(p, ' ', f.width);
   }
 }
 
-uint32_t LoadMemoBlock(const Field& f, const uint8_t* p, bool ascii_memo) {
-  if (!ascii_memo && f.width == 4) return LoadLE32(p);
+uint32_t LoadMemoBlock(const Field& f, const uint8_t* p, bool) {
+  if (f.width == 4) return LoadLE32(p);
   uint64_t n = 0;
   for (int i = 0; i < f.width; ++i)
     if (p[i] >= '0' && p[i] <= '9') n = n * 10 + (p[i] - '0');
   return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
 }
 
-void StoreMemoBlock(const Field& f, uint8_t* p, uint32_t block, bool ascii_memo) {
-  if (!ascii_memo && f.width == 4) {
+void StoreMemoBlock(const Field& f, uint8_t* p, uint32_t block, bool) {
+  if (f.width == 4) {
     StoreLE32(p, block);
     return;
   }

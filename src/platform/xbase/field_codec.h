@@ -33,7 +33,8 @@ Status EncodeField(const Field& field, const runtime::Value& value, uint8_t* fie
 // The blank form of a field (new records, append blank).
 void BlankField(const Field& field, uint8_t* field_bytes, bool ascii_memo);
 
-// Memo block numbers.
+// Memo block numbers: 4-byte fields hold a little-endian number, wider
+// ones (older tables) ASCII digits.
 uint32_t LoadMemoBlock(const Field& field, const uint8_t* field_bytes, bool ascii_memo);
 void StoreMemoBlock(const Field& field, uint8_t* field_bytes, uint32_t block, bool ascii_memo);
 

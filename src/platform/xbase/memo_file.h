@@ -14,14 +14,18 @@ namespace xbase {
 
 class MemoFile {
  public:
-  // Opens an existing memo file and checks its header.
-  static Result<MemoFile> Open(const std::filesystem::path& path, bool writable);
-  // Creates an empty memo file (block size 64).
+  // Opens an existing memo file and checks its header. `dbt`: the .dbt
+  // form of older tables (version 0x83): little-endian next-free block,
+  // 512-byte blocks, each memo ended by 0x1A (or, in the later form, a
+  // block header FF FF 08 00 and a little-endian length).
+  static Result<MemoFile> Open(const std::filesystem::path& path, bool writable, bool dbt = false);
+  // Creates an empty memo file (block size 64; `dbt`: the .dbt form).
   static Result<MemoFile> Create(const std::filesystem::path& path,
-                                 uint32_t block_size = 0);
+                                 uint32_t block_size = 0, bool dbt = false);
 
   FileHandle& file() { return file_; }
   uint32_t block_size() const { return block_size_; }
+  bool dbt() const { return dbt_; }
   uint32_t next_free() const { return next_free_; }
 
   // The memo at `block`; block 0 is the empty memo. `type`, when given,
@@ -36,7 +40,10 @@ class MemoFile {
 
  private:
   Status WriteHeader();
+  Result<std::string> ReadDbt(uint32_t block) const;
+  Result<uint32_t> AppendDbt(std::string_view data);
   FileHandle file_;
+  bool dbt_ = false;
   uint32_t block_size_ = 64;
   uint32_t next_free_ = 0;
   uint64_t size_ = 0;

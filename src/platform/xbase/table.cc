@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "platform/runtime/text.h"
@@ -23,17 +23,19 @@ namespace {
 constexpr size_t kWindowBytes = 256 * 1024;
 constexpr size_t kJumpBytes = 512;
 
+// Open table files of this process. A forked child inherits the map but not
+// the opens, so entries are kept with the process that made them.
 std::mutex& RegistryMutex() {
   static std::mutex m;
   return m;
 }
-std::set<std::pair<uint64_t, uint64_t>>& Registry() {
-  static std::set<std::pair<uint64_t, uint64_t>> s;
+std::map<std::pair<uint64_t, uint64_t>, pid_t>& Registry() {
+  static std::map<std::pair<uint64_t, uint64_t>, pid_t> s;
   return s;
 }
 void Register(const FileHandle& f) {
   std::lock_guard<std::mutex> g(RegistryMutex());
-  Registry().insert({f.device(), f.inode()});
+  Registry()[{f.device(), f.inode()}] = ::getpid();
 }
 void Unregister(const FileHandle& f) {
   std::lock_guard<std::mutex> g(RegistryMutex());
@@ -65,12 +67,13 @@ void StampToday(DbfHeader& h) {
 void TableFileRenamed(const FileHandle& old_file, const FileHandle& new_file) {
   std::lock_guard<std::mutex> g(RegistryMutex());
   Registry().erase({old_file.device(), old_file.inode()});
-  Registry().insert({new_file.device(), new_file.inode()});
+  Registry()[{new_file.device(), new_file.inode()}] = ::getpid();
 }
 
 bool TableFileOpenHere(uint64_t device, uint64_t inode) {
   std::lock_guard<std::mutex> g(RegistryMutex());
-  return Registry().count({device, inode}) != 0;
+  auto it = Registry().find({device, inode});
+  return it != Registry().end() && it->second == ::getpid();
 }
 
 Table::~Table() { (void)Close(); }
@@ -120,7 +123,8 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   std::string stem_name = WithoutExtension(dbf.path().string());
   if (header_.has_memo_fields()) {
     memo_path_ = files.PathFor(stem_name + (header_.version == dbf::kVersionDbase3Memo ? ".DBT" : ".FPT"));
-    Result<MemoFile> m = MemoFile::Open(memo_path_, !read_only_);
+    Result<MemoFile> m =
+        MemoFile::Open(memo_path_, !read_only_, header_.version == dbf::kVersionDbase3Memo);
     if (!m.ok()) {
       if (m.status().IsNotFound())
         return Status::NotFound("Memo file '" + memo_path_.filename().string() + "' is missing",
@@ -472,8 +476,7 @@ Status Table::Replace(const std::vector<Assignment>& assignments) {
   if (!s.ok() || at_phantom()) return s;
   const uint32_t target = recno_;
   bool auto_lock = false;
-  if (mode_ == OpenMode::kShared &&
-      std::find(record_locks_.begin(), record_locks_.end(), recno_) == record_locks_.end()) {
+  if (mode_ == OpenMode::kShared && !RecordHeld(recno_)) {
     s = LockRecord(recno_);
     if (!s.ok()) return s;
     auto_lock = true;
@@ -516,7 +519,7 @@ Status Table::SetDeleted(bool deleted) {
   uint8_t flag = deleted ? dbf::kDeletedFlag : dbf::kLiveFlag;
   if (cur_[0] == flag) return Status::OK();
   if (mode_ == OpenMode::kShared) {
-    bool held = std::find(record_locks_.begin(), record_locks_.end(), recno_) != record_locks_.end();
+    bool held = RecordHeld(recno_);
     if (!held) {
       s = LockRecord(recno_);
       if (!s.ok()) return s;
@@ -566,7 +569,7 @@ Status Table::AppendPrepared(const uint8_t* rec) {
     return Status::InvalidArgument("Table " + dbf_.name() + " is full");
   Status s;
   if (mode_ == OpenMode::kShared) {
-    s = dbf_.Lock(kHeaderLockOffset, 1, true);
+    s = file_locked_ ? Status::OK() : TryLock(kHeaderLockOffset, 1);
     if (s.IsBusy())
       return Status::Busy("Table " + dbf_.name() + " is being appended to by another user",
                           runtime::err::kRecordInUse);
@@ -585,7 +588,7 @@ Status Table::AppendPrepared(const uint8_t* rec) {
       s = WriteHeaderCounts();
       if (!s.ok()) --header_.record_count;
     }
-    dbf_.Unlock(kHeaderLockOffset, 1);
+    if (!file_locked_) dbf_.Unlock(kHeaderLockOffset, 1);
     if (!s.ok()) return s;
     std::memcpy(window_.data(), rec, rl);
     win_first_ = header_.record_count;
@@ -613,10 +616,8 @@ Status Table::AppendPrepared(const uint8_t* rec) {
 }
 
 Status Table::LockRecord(uint32_t recno) {
-  if (mode_ == OpenMode::kExclusive) return Status::OK();
-  if (std::find(record_locks_.begin(), record_locks_.end(), recno) != record_locks_.end())
-    return Status::OK();
-  Status s = dbf_.Lock(RecordLockOffset(recno), 1, true);
+  if (mode_ == OpenMode::kExclusive || RecordHeld(recno)) return Status::OK();
+  Status s = TryLock(RecordLockOffset(recno), 1);
   if (s.IsBusy())
     return Status::Busy("Record " + std::to_string(recno) + " of " + dbf_.name() +
                             " is in use by another user",
@@ -626,7 +627,38 @@ Status Table::LockRecord(uint32_t recno) {
   return Status::OK();
 }
 
+// The file lock covers the record lock bytes below the header lock byte and
+// that byte itself, so it stops appends too (opens use the byte above).
+constexpr uint64_t kFileLockLength = 0x08000000;
+
+Status Table::TryLock(uint64_t offset, uint64_t length) {
+  int tries = 1 + (settings_ ? std::max(0, settings_->lock_retries) : 0);
+  Status s;
+  for (int i = 0; i < tries; ++i) {
+    s = dbf_.Lock(offset, length, true);
+    if (!s.IsBusy()) break;
+  }
+  return s;
+}
+
+bool Table::RecordHeld(uint32_t recno) const {
+  return file_locked_ ||
+         std::find(record_locks_.begin(), record_locks_.end(), recno) != record_locks_.end();
+}
+
+Status Table::LockFile() {
+  if (mode_ == OpenMode::kExclusive || file_locked_) return Status::OK();
+  Status s = TryLock(kHeaderLockOffset + 1 - kFileLockLength, kFileLockLength);
+  if (s.IsBusy())
+    return Status::Busy("File '" + dbf_.name() + "' is in use by another user",
+                        runtime::err::kFileInUseByOther);
+  if (s.ok()) file_locked_ = true;
+  return s;
+}
+
 Status Table::UnlockAll() {
+  if (file_locked_) dbf_.Unlock(kHeaderLockOffset + 1 - kFileLockLength, kFileLockLength);
+  file_locked_ = false;
   for (uint32_t r : record_locks_) dbf_.Unlock(RecordLockOffset(r), 1);
   record_locks_.clear();
   return Status::OK();

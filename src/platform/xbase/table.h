@@ -29,6 +29,7 @@
 #include "platform/xbase/index_set.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/record_view.h"
+#include "platform/xbase/settings.h"
 #include "platform/xbase/status.h"
 
 namespace xbase {
@@ -139,9 +140,14 @@ class Table : public RecordView {
   // Removes every record. Exclusive use only.
   Status Zap();
 
-  // Record locks (shared use); exclusive use needs none.
+  // Record and file locks (shared use); exclusive use needs none. A lock
+  // that another process holds is tried the settings' lock_retries more
+  // times, then reported (109 for a record, 108 for the file).
   Status LockRecord(uint32_t recno);
+  Status LockFile();
   Status UnlockAll();
+  // The settings whose lock_retries apply (the work area's environment).
+  void set_settings(const Settings* settings) { settings_ = settings; }
 
  private:
   Table() = default;
@@ -184,7 +190,11 @@ class Table : public RecordView {
   uint32_t dirty_lo_ = 0, dirty_hi_ = 0;  // changed records in the window
   uint8_t* cur_ = nullptr;
   uint32_t recno_ = 0;
+  Status TryLock(uint64_t offset, uint64_t length);
+  bool RecordHeld(uint32_t recno) const;
   std::vector<uint32_t> record_locks_;
+  bool file_locked_ = false;
+  const Settings* settings_ = nullptr;
 };
 
 // The in-process registry of open table files, to tell "in use by this

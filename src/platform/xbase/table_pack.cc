@@ -44,7 +44,7 @@ Status Table::Pack() {
   std::optional<MemoFile> new_memo;
   if (memo_ && !memo_fields.empty()) {
     memo_aside.emplace(memo_path_);
-    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path(), memo_->block_size());
+    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path(), memo_->block_size(), memo_->dbt());
     if (!m.ok()) return m.status();
     memo_aside->Adopt();
     new_memo.emplace(std::move(*m));

@@ -6,6 +6,7 @@ namespace err = runtime::err;
 
 Status WorkArea::Attach(std::unique_ptr<Table> table, std::string alias) {
   table_ = std::move(table);
+  table_->set_settings(settings_);
   alias_ = std::move(alias);
   found_ = false;
   return GoTop();
@@ -290,6 +291,18 @@ Status WorkArea::Zap() {
   if (s.ok()) s = table_->Zap();
   if (s.ok()) s = GoTop();
   return s;
+}
+
+Status WorkArea::LockRecord() {
+  Status s = NeedTable();
+  if (!s.ok() || eof_) return s;
+  return table_->LockRecord(table_->recno());
+}
+
+Status WorkArea::LockFile() {
+  Status s = NeedTable();
+  if (!s.ok()) return s;
+  return table_->LockFile();
 }
 
 Status WorkArea::Unlock() {

@@ -81,6 +81,9 @@ class WorkArea {
   Status Flush() { return table_ ? table_->Flush() : Status::OK(); }
   Status Pack();
   Status Zap();
+  // RLOCK() of the current record and FLOCK(); Unlock releases both.
+  Status LockRecord();
+  Status LockFile();
   Status Unlock();
 
   // Order and seek (need the table's index set).

@@ -85,6 +85,18 @@ TEST_F(EnvironmentTest, AreasAliasesAndSelection) {
   EXPECT_TRUE(env.Used("one"));
 }
 
+TEST_F(EnvironmentTest, OpenWithAnOrderThatIsNotThereOpensNothing) {
+  MakeTable("ONE", 1);
+  Environment env(files, Settings::MainDefaults());
+  UseOptions o;
+  o.order = "primary";
+  Status s = env.Use("one", o);
+  EXPECT_EQ(s.error_number(), runtime::err::kTagNotFound);
+  EXPECT_FALSE(env.Used("one"));
+  // A retry without the order succeeds: nothing was left open.
+  EXPECT_TRUE(env.Use("one").ok());
+}
+
 TEST_F(EnvironmentTest, NavigationHidesDeletedRecordsWhenAsked) {
   MakeTable("T", 5);
   Environment env(files, Settings::MainDefaults());

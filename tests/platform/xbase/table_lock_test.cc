@@ -12,7 +12,8 @@ namespace {
 // Another process that opens a table and holds it until told to stop.
 class Holder {
  public:
-  // `record` > 0: also locks that record (shared opens).
+  // `record` > 0: also locks that record (shared opens); kFile: the file.
+  static constexpr uint32_t kFile = ~0u;
   Holder(const runtime::FileResolver& files, const std::string& name, OpenMode mode,
          uint32_t record = 0) {
     int up[2], down[2];
@@ -25,7 +26,8 @@ class Holder {
       o.mode = mode;
       auto t = Table::Open(files, name, o);
       char ok = t.ok() ? 'y' : 'n';
-      if (t.ok() && record) ok = (*t)->LockRecord(record).ok() ? 'y' : 'n';
+      if (t.ok() && record)
+        ok = (record == kFile ? (*t)->LockFile() : (*t)->LockRecord(record)).ok() ? 'y' : 'n';
       if (::write(up[1], &ok, 1) != 1) ::_exit(2);
       char c;
       while (::read(down[0], &c, 1) < 0) {
@@ -129,6 +131,35 @@ TEST_F(TableLockTest, ARecordLockedElsewhereCannotBeChanged) {
   EXPECT_EQ((*check)->Get("a")->text(), "    ");
   ASSERT_TRUE((*check)->Go(2).ok());
   EXPECT_EQ((*check)->Get("a")->text(), "y   ");
+}
+
+TEST_F(TableLockTest, AFileLockElsewhereStopsRecordAndFileLocks) {
+  Holder other(files, "LOCKED", OpenMode::kShared, Holder::kFile);
+  ASSERT_TRUE(other.opened());
+  auto t = OpenAs(OpenMode::kShared);
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ((*t)->LockRecord(2).error_number(), runtime::err::kRecordInUse);
+  EXPECT_EQ((*t)->LockFile().error_number(), runtime::err::kFileInUseByOther);
+  Settings retry;
+  retry.lock_retries = 1;
+  (*t)->set_settings(&retry);
+  EXPECT_EQ((*t)->AppendBlank().error_number(), runtime::err::kRecordInUse);
+  EXPECT_EQ((*t)->record_count(), 2u);
+  other.Stop();
+  // Our own file lock survives our changes: another process still cannot
+  // lock a record after we replaced one and appended.
+  EXPECT_TRUE((*t)->LockFile().ok());
+  EXPECT_TRUE((*t)->LockRecord(2).ok());
+  ASSERT_TRUE((*t)->Go(1).ok());
+  ASSERT_TRUE((*t)->Replace(0, runtime::Value::Text("mine")).ok());
+  ASSERT_TRUE((*t)->AppendBlank().ok());
+  {
+    Holder probe(files, "LOCKED", OpenMode::kShared, 1);
+    EXPECT_FALSE(probe.opened());
+  }
+  EXPECT_TRUE((*t)->UnlockAll().ok());
+  Holder after(files, "LOCKED", OpenMode::kShared, 1);
+  EXPECT_TRUE(after.opened());
 }
 
 TEST_F(TableLockTest, SharedOpenCannotPackOrZap) {

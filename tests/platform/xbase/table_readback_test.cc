@@ -67,5 +67,43 @@ TEST_F(TableReadbackTest, PythonReadersReadOurTablesFieldForField) {
   }
 }
 
+TEST_F(TableReadbackTest, ReadsAndUpdatesTablesOfOtherWriters) {
+  std::string script = std::string(MENU_SOURCE_DIR) + "/tests/platform/xbase/write_tables.py";
+  ASSERT_EQ(RunCommand("/usr/bin/python3 " + script + " " + dir.string()), "");
+  for (const char* name : {"T_DB3", "T_FP", "T_VFP"}) {
+    SCOPED_TRACE(name);
+    {
+      Environment env(files, Settings::MainDefaults());
+      ASSERT_TRUE(env.Use(name).ok());
+      WorkArea& a = env.current();
+      ASSERT_EQ(a.record_count(), 3u);
+      EXPECT_EQ(a.Get("code")->text(), "A1    ");
+      EXPECT_EQ(a.Get("qty")->number(), 12.5);
+      EXPECT_EQ(a.Get("born")->date().jdn, runtime::JulianDayFromYmd({2024, 2, 29}));
+      EXPECT_TRUE(a.Get("ok")->logical());
+      std::string first;
+      for (int i = 0; i < 60; ++i) first += "first memo ";
+      EXPECT_EQ(a.Get("notes")->text(), first);
+      ASSERT_TRUE(a.Skip().ok());
+      EXPECT_TRUE(a.deleted());
+      EXPECT_EQ(a.Get("notes")->text(), "");
+      EXPECT_TRUE(a.Get("born")->date().empty());
+      ASSERT_TRUE(a.Skip().ok());
+      EXPECT_EQ(a.Get("notes")->text(), "third");
+      // Written back in the table's own memo form.
+      ASSERT_TRUE(a.Replace("notes", Value::Text("rewritten")).ok());
+      ASSERT_TRUE(a.Pack().ok());
+      ASSERT_TRUE(env.CloseAll().ok());
+    }
+    std::string path = (dir / (std::string(name) + ".DBF")).string();
+    std::string got = RunCommand("/usr/bin/python3 " +
+                                 std::string(MENU_SOURCE_DIR) + "/tests/platform/xbase/read_table.py dbf " + path);
+    size_t memo_end = got.find('\n');
+    ASSERT_NE(memo_end, std::string::npos) << got;
+    EXPECT_EQ(got.substr(memo_end + 1), "L C3|0.2500|1999-12-31|T|rewritten\n");
+    EXPECT_EQ(got.substr(0, 26), "L A1|12.5000|2024-02-29|T|");
+  }
+}
+
 }  // namespace
 }  // namespace xbase
