@@ -28,14 +28,12 @@ bool Form::Impl::eventFilter(QObject* watched, QEvent* event) {
   return code != runtime::key::kNone && key_handler(code);
 }
 
-// Runs a handler with the form busy, then a close request that came
-// meanwhile. The form may be released inside; it is still alive here.
-static void RunBusy(Form& form, Form::Impl& impl, const Form::Handler& handler) {
-  ++impl.busy;
+void Form::Impl::RunBusy(Form& form, const Form::Handler& handler) {
+  ++busy;
   if (handler) handler();
-  --impl.busy;
-  if (impl.busy == 0 && impl.close_pending && !form.released()) {
-    impl.close_pending = false;
+  --busy;
+  if (busy == 0 && close_pending && !form.released()) {
+    close_pending = false;
     form.RequestClose();
   }
 }
@@ -104,7 +102,7 @@ PixelRect Form::geometry() const {
   return PixelRect{at.y(), at.x(), impl_->widget->width(), impl_->widget->height()};
 }
 
-static void PlaceMember(QWidget* w, const PixelRect& at) {
+void PlaceMember(QWidget* w, const PixelRect& at) {
   const QSize hint = w->sizeHint();
   w->setGeometry(at.left, at.top, at.width > 0 ? at.width : hint.width(),
                  at.height > 0 ? at.height : hint.height());
@@ -116,7 +114,7 @@ bool Form::AddLabel(std::string_view member, PixelRect at, const std::string& te
   auto* label = new QLabel(ToQString(text), impl_->widget);
   if (font != nullptr) label->setFont(ToQFont(*font));
   PlaceMember(label, at);
-  impl_->members[runtime::ToUpperAscii(member)] = Member{MemberKind::kLabel, label, nullptr};
+  impl_->members.emplace(runtime::ToUpperAscii(member), Member(MemberKind::kLabel, label));
   return true;
 }
 
@@ -127,7 +125,7 @@ bool Form::AddButton(std::string_view member, PixelRect at, const std::string& c
   button->installEventFilter(impl_.get());
   PlaceMember(button, at);
   const std::string key = runtime::ToUpperAscii(member);
-  impl_->members[key] = Member{MemberKind::kButton, button, std::move(on_click)};
+  impl_->members.emplace(key, Member(MemberKind::kButton, button, std::move(on_click)));
   QObject::connect(button, &QPushButton::clicked, impl_.get(), [this, key] { Click(key); });
   return true;
 }
@@ -137,11 +135,18 @@ bool Form::AddListBox(std::string_view member, PixelRect at) {
   auto* list = new QListWidget(impl_->widget);
   list->installEventFilter(impl_.get());
   PlaceMember(list, at);
-  impl_->members[runtime::ToUpperAscii(member)] = Member{MemberKind::kList, list, nullptr};
+  impl_->members.emplace(runtime::ToUpperAscii(member), Member(MemberKind::kList, list));
   return true;
 }
 
 bool Form::HasMember(std::string_view member) const { return impl_->Find(member) != nullptr; }
+
+bool Form::SetGeometry(std::string_view member, PixelRect at) {
+  Member* m = impl_->Find(member);
+  if (m == nullptr) return false;
+  PlaceMember(m->widget, at);
+  return true;
+}
 
 bool Form::SetText(std::string_view member, const std::string& utf8) {
   Member* m = impl_->Find(member);
@@ -205,7 +210,7 @@ bool Form::Click(std::string_view button) {
   if (m == nullptr || m->kind != MemberKind::kButton || !m->widget->isEnabled() || released_) return false;
   // A copy: the handler may release the form and with it the member map.
   const Handler handler = m->on_click;
-  RunBusy(*this, *impl_, handler);
+  impl_->RunBusy(*this, handler);
   return true;
 }
 
@@ -238,7 +243,7 @@ void Form::RequestClose() {
   }
   if (impl_->close_handler) {
     const Handler handler = impl_->close_handler;
-    RunBusy(*this, *impl_, handler);
+    impl_->RunBusy(*this, handler);
     return;
   }
   forms_.Release(*this);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui/look.h"
+#include "platform/ui/option_tree.h"
 
 namespace ui {
 
@@ -29,11 +30,14 @@ struct PixelRect {
   int height = 0;
 };
 
+enum class TreeMove { kUp, kDown, kRight, kLeft };
+
 class Form {
  public:
   using Handler = std::function<void()>;
   // Gets a key code (key_codes.h); returns true when it used the key.
   using KeyHandler = std::function<bool(int code)>;
+  using OptionHandler = std::function<void(const std::string& key)>;
 
   ~Form();
   Form(const Form&) = delete;
@@ -55,7 +59,27 @@ class Form {
   bool AddLabel(std::string_view member, PixelRect at, const std::string& text, const FontSpec* font = nullptr);
   bool AddButton(std::string_view member, PixelRect at, const std::string& caption, Handler on_click);
   bool AddListBox(std::string_view member, PixelRect at);
+  // A tree view of options. Enter or a double click on an option that is
+  // no sub-menu runs `on_selected` with its key (a sub-menu opens or
+  // closes instead); any key that the tree does not use for moving goes
+  // to `on_key` (Escape among them).
+  bool AddTree(std::string_view member, PixelRect at, OptionHandler on_selected, KeyHandler on_key);
+  // The tree's options, to fill; nullptr for no such tree. Changes show
+  // after LoadTree.
+  OptionTree* Tree(std::string_view member);
+  bool LoadTree(std::string_view member);
+  bool SetTreeFont(std::string_view member, const FontSpec& font);
+  bool SetTreeRowHeight(std::string_view member, int pixels);
+  // Moves the current option as the arrow keys do: up, down, open (right),
+  // close or go to the enclosing sub-menu (left).
+  bool MoveInTree(std::string_view member, TreeMove move);
+  // The key of the current option, "" when there is none.
+  std::string CurrentOption(std::string_view member) const;
+  // Chooses the current option as Enter does; false when there is none.
+  bool ChooseInTree(std::string_view member);
+
   bool HasMember(std::string_view member) const;
+  bool SetGeometry(std::string_view member, PixelRect at);
 
   // Caption of a button, text of a label. False for no such member.
   bool SetText(std::string_view member, const std::string& utf8);

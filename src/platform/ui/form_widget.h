@@ -30,12 +30,24 @@ class FormWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 };
 
-enum class MemberKind { kLabel, kButton, kList };
+class OptionTreeModel;
+
+// Places a member; a width or height of 0 takes the widget's own.
+void PlaceMember(QWidget* w, const PixelRect& at);
+
+enum class MemberKind { kLabel, kButton, kList, kTree };
 
 struct Member {
+  Member(MemberKind kind, QWidget* widget, Form::Handler on_click = nullptr)
+      : kind(kind), widget(widget), on_click(std::move(on_click)) {}
   MemberKind kind;
   QWidget* widget;  // a child of the form's widget
   Form::Handler on_click;
+  // Trees only.
+  std::shared_ptr<OptionTree> tree;
+  OptionTreeModel* model = nullptr;  // a child of the widget
+  Form::OptionHandler on_selected;
+  Form::KeyHandler on_key;
 };
 
 struct Form::Impl : public QObject {
@@ -51,6 +63,10 @@ struct Form::Impl : public QObject {
   int busy = 0;
   bool close_pending = false;
   const QEvent* previewed = nullptr;  // the key the preview saw last
+
+  // Runs a handler with the form busy, then a close request that came
+  // meanwhile. The form may be released inside; it is still alive after.
+  void RunBusy(Form& form, const Form::Handler& handler);
 
   Member* Find(std::string_view name) {
     auto it = members.find(runtime::ToUpperAscii(name));

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/form_widget.h"
@@ -205,6 +206,76 @@ TEST_F(FormTest, ResizeAndActivateHandlersRun) {
   f.impl().widget->activateWindow();
   QCoreApplication::processEvents();
   EXPECT_EQ(activations, 1);
+}
+
+class FormTreeTest : public FormTest {
+ protected:
+  FormTreeTest() : form_(desk_.forms().Create("TZMainForm")) {
+    form_.set_size(300, 334);
+    form_.AddTree(
+        "tree", {0, 0, 300, 334}, [this](const std::string& key) { chosen_.push_back(key); },
+        [this](int code) {
+          keys_.push_back(code);
+          return code == key::kEscape;
+        });
+    OptionTree& t = *form_.Tree("tree");
+    t.set_title("Menu Principal");
+    t.Add("MAIN01", "Tablas", 6, 5, true, "");
+    t.Add("TABLAS", "Tabla 1", 0, 0, false, "MAIN01");
+    t.Add("TZ_UPGRW", "Reorganizar", 8, 8, false, "");
+    form_.LoadTree("tree");
+    form_.Show();
+  }
+  QTreeView* View() { return form_.impl().widget->findChild<QTreeView*>(); }
+
+  Form& form_;
+  std::vector<std::string> chosen_;
+  std::vector<int> keys_;
+};
+
+TEST_F(FormTreeTest, EnterOnAnOptionRunsItsKeyAndOnASubMenuOpensIt) {
+  EXPECT_EQ(form_.CurrentOption("tree"), "MAIN01");
+  QTest::keyClick(View(), Qt::Key_Return);  // a sub-menu: opens
+  EXPECT_TRUE(chosen_.empty());
+  EXPECT_TRUE(View()->isExpanded(View()->currentIndex()));
+  QTest::keyClick(View(), Qt::Key_Down);
+  EXPECT_EQ(form_.CurrentOption("tree"), "TABLAS");
+  QTest::keyClick(View(), Qt::Key_Return);
+  EXPECT_EQ(chosen_, (std::vector<std::string>{"TABLAS"}));
+  EXPECT_TRUE(keys_.empty());
+}
+
+TEST_F(FormTreeTest, ArrowMovesFollowTheShownOptions) {
+  EXPECT_TRUE(form_.MoveInTree("tree", TreeMove::kDown));
+  EXPECT_EQ(form_.CurrentOption("tree"), "TZ_UPGRW");  // MAIN01 is closed
+  form_.MoveInTree("tree", TreeMove::kUp);
+  form_.MoveInTree("tree", TreeMove::kRight);
+  form_.MoveInTree("tree", TreeMove::kDown);
+  EXPECT_EQ(form_.CurrentOption("tree"), "TABLAS");
+  form_.MoveInTree("tree", TreeMove::kLeft);
+  EXPECT_EQ(form_.CurrentOption("tree"), "MAIN01");
+  EXPECT_TRUE(form_.ChooseInTree("tree"));  // toggles the sub-menu
+  form_.MoveInTree("tree", TreeMove::kDown);
+  form_.MoveInTree("tree", TreeMove::kDown);
+  EXPECT_TRUE(form_.ChooseInTree("tree"));
+  EXPECT_EQ(chosen_, (std::vector<std::string>{"TZ_UPGRW"}));
+}
+
+TEST_F(FormTreeTest, OtherKeysGoToTheKeyHandler) {
+  QTest::keyClick(View(), Qt::Key_Escape);
+  QTest::keyClick(View(), Qt::Key_Q);
+  EXPECT_EQ(keys_, (std::vector<int>{key::kEscape, 'q'}));
+}
+
+TEST_F(FormTreeTest, OptionMayReleaseTheFormItRunsIn) {
+  Form& f = desk_.forms().Create("other");
+  f.AddTree("tree", {0, 0, 100, 100}, [&](const std::string&) { desk_.forms().Release(f); }, nullptr);
+  f.Tree("tree")->Add("TZ_UPGRW", "Reorganizar", 8, 8, false, "");
+  f.LoadTree("tree");
+  f.Show();
+  EXPECT_TRUE(f.ChooseInTree("tree"));
+  EXPECT_FALSE(desk_.forms().Exists("other"));
+  FlushDeletes();
 }
 
 TEST_F(FormTest, UnattendedListRowsGoToStandardOutputToo) {

@@ -1,0 +1,36 @@
+#include "platform/ui/option_tree_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+
+namespace ui {
+namespace {
+
+TEST(OptionTreeModelTest, PassesTheModelTesterAndShowsCaptionsAndTitle) {
+  OptionTree t;
+  t.set_title("Menu Principal");
+  OptionTreeModel model(t);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  t.Add("MAIN01", "Tablas", 6, 5, true, "");
+  t.Add("TABLAS", "Tabla 1", 0, 0, false, "MAIN01");
+  t.Add("SUB", "Sub", 6, 5, true, "MAIN01");
+  t.Add("LEAF", "Hoja", 0, 0, false, "SUB");
+  t.Add("TZ_UPGRW", "Reorganización", 8, 8, false, "");
+  model.Reload();
+  EXPECT_EQ(model.rowCount(), 2);
+  const QModelIndex main01 = model.index(0, 0);
+  EXPECT_EQ(model.rowCount(main01), 2);
+  const QModelIndex sub = model.index(1, 0, main01);
+  const QModelIndex leaf = model.index(0, 0, sub);
+  EXPECT_EQ(model.parent(leaf), sub);
+  EXPECT_EQ(model.parent(sub), main01);
+  EXPECT_EQ(model.data(model.index(1, 0)).toString(), QString("Reorganización"));
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QString("Menu Principal"));
+  EXPECT_EQ(OptionTreeModel::NodeOf(leaf)->key, "LEAF");
+  model.set_row_height(25);
+  EXPECT_EQ(model.data(leaf, Qt::SizeHintRole).toSize().height(), 25);
+}
+
+}  // namespace
+}  // namespace ui
