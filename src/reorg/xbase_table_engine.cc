@@ -19,8 +19,9 @@ void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
   });
 }
 
-XbaseTableEngine::XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions)
-    : env_(env), functions_(functions) {
+XbaseTableEngine::XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions,
+                                   shell::System* system)
+    : env_(env), functions_(functions), system_(system) {
   env_.set_index_opener(xbase::CdxIndexOpener(functions_));
 }
 
@@ -137,7 +138,7 @@ EngineSettings XbaseTableEngine::settings() const {
   s.bell = x.bell;
   s.reprocess = x.lock_retries;
   s.confirm = x.confirm_entry;
-  s.delimiters = delimiters_;
+  s.delimiters = system_ != nullptr ? system_->input_field_border() : delimiters_;
   s.dates = x.date;
   s.point = x.decimal_point;
   s.separator = x.thousands_separator;
@@ -152,6 +153,7 @@ void XbaseTableEngine::ApplySettings(const EngineSettings& s) {
   x.lock_retries = s.reprocess;
   x.confirm_entry = s.confirm;
   delimiters_ = s.delimiters;
+  if (system_ != nullptr) system_->set_input_field_border(s.delimiters);
   x.date = s.dates;
   x.decimal_point = s.point;
   x.thousands_separator = s.separator;

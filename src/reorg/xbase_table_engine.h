@@ -7,6 +7,7 @@
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
 #include "reorg/table_engine.h"
+#include "shell/system.h"
 
 namespace reorg {
 
@@ -17,8 +18,10 @@ class XbaseTableEngine : public TableEngine {
  public:
   // Makes `env` open the structural .cdx of every table it opens from now
   // on, with `functions`. Both must outlive the engine and every table
-  // opened through it.
-  XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions);
+  // opened through it. With `system`, the text-entry borders setting is
+  // the run's input-field border.
+  XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions,
+                   shell::System* system = nullptr);
 
   xbase::Environment& environment() { return env_; }
 
@@ -55,8 +58,8 @@ class XbaseTableEngine : public TableEngine {
 
   xbase::Environment& env_;
   const xbase::KeyFunctions& functions_;
-  // Text-entry borders: a setting of the input layer, which the table
-  // environment does not hold; kept here for whoever reads it.
+  shell::System* system_;
+  // Text-entry borders when there is no system to hold them.
   bool delimiters_ = false;
 };
 
