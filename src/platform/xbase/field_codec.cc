@@ -14,20 +14,52 @@ namespace xbase {
 
 namespace {
 
+// Plain "[-]digits[.digits]" (blank padded): the mantissa over a power of
+// ten is exact and correctly rounded, as strtod would give.
+bool FastParseDecimal(const uint8_t* p, int width, double* out) {
+  static constexpr double kPow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+  int i = 0;
+  while (i < width && p[i] == ' ') ++i;
+  bool negative = i < width && p[i] == '-';
+  if (negative) ++i;
+  uint64_t mantissa = 0;
+  int digits = 0, decimals = -1;
+  for (; i < width; ++i) {
+    uint8_t c = p[i];
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + (c - '0');
+      ++digits;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  while (i < width && p[i] == ' ') ++i;
+  if (i != width || digits == 0 || digits > 15) return false;
+  double v = static_cast<double>(mantissa);
+  if (decimals > 0) v /= kPow[decimals];
+  *out = negative ? -v : v;
+  return true;
+}
+
 double ParseDecimal(const uint8_t* p, int width) {
+  double fast;
+  if (FastParseDecimal(p, width, &fast)) return fast == 0 ? 0 : fast;
+  // Anything else as strtod reads it, blanks and NULs around it ignored.
   char buf[64];
   int n = 0;
-  for (int i = 0; i < width && n < 63; ++i) {
-    char c = static_cast<char>(p[i]);
-    if (c == ' ' || c == '\0') continue;
-    if (c == ',') c = '.';
-    buf[n++] = c;
-  }
+  int start = 0, end = width;
+  while (start < end && (p[start] == ' ' || p[start] == 0)) ++start;
+  while (end > start && (p[end - 1] == ' ' || p[end - 1] == 0)) --end;
+  for (int i = start; i < end && n < 63; ++i) buf[n++] = p[i] == ',' ? '.' : static_cast<char>(p[i]);
   buf[n] = '\0';
   if (n == 0) return 0;
-  char* end = nullptr;
-  double v = std::strtod(buf, &end);
-  if (end == buf || !std::isfinite(v)) return 0;
+  char* stop = nullptr;
+  double v = std::strtod(buf, &stop);
+  if (stop == buf || !std::isfinite(v)) return 0;
   return v;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "platform/runtime/calendar.h"
@@ -43,6 +44,27 @@ TEST(FieldCodecTest, NumericTextIsExactlyStr) {
     Field f{"X", 'N', width, decimals, 0, 0};
     ASSERT_EQ(Encoded(f, Value::Num(v)), runtime::FormatNumber(v, width, decimals))
         << v << " N(" << width << "," << decimals << ")";
+  }
+}
+
+TEST(FieldCodecTest, NumericTextReadsAsStrtodReadsIt) {
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    int width = 1 + static_cast<int>(rng() % 20);
+    int decimals = width > 2 ? static_cast<int>(rng() % (width - 1)) : 0;
+    double v = std::pow(10.0, std::uniform_real_distribution<double>(-6, 14)(rng)) *
+               ((rng() & 1) ? -1 : 1);
+    std::string text = runtime::FormatNumber(v, width, decimals);
+    Field f{"X", 'N', width, decimals, 0, 0};
+    double want = text.find('*') != std::string::npos ? 0 : std::strtod(text.c_str(), nullptr);
+    if (want == 0) want = 0;  // no negative zero
+    Value got = DecodeField(f, reinterpret_cast<const uint8_t*>(text.data()));
+    ASSERT_EQ(got.number(), want) << "'" << text << "'";
+  }
+  for (const char* odd : {"  1.2.3", " 12 34", "  +5", " 1e3", "-", " .5", "5.  ", "   - 4"}) {
+    Field f{"X", 'N', static_cast<int>(std::strlen(odd)), 0, 0, 0};
+    double want = std::strtod(odd, nullptr);
+    EXPECT_EQ(DecodeField(f, reinterpret_cast<const uint8_t*>(odd)).number(), want) << odd;
   }
 }
 
