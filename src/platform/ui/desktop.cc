@@ -5,11 +5,11 @@ namespace ui {
 Desktop::Desktop(DesktopOptions options)
     : options_(options),
       windows_(screen_, stack_),
-      forms_(screen_, stack_, options.unattended),
       status_bar_(screen_),
       menu_bar_(screen_),
       prompter_(&screen_, options.unattended, &windows_),
-      shutdown_(screen_) {}
+      shutdown_(screen_),
+      forms_(screen_, stack_, options.unattended) {}
 
 std::string Desktop::TitleOf(std::string_view name) const {
   if (const CharWindow* w = windows_.Find(name)) return w->spec().title;

@@ -61,13 +61,15 @@ class Desktop {
   Screen screen_;
   WindowStack stack_;
   CharWindows windows_;
-  Forms forms_;
   StatusBar status_bar_;
   MenuBar menu_bar_;
   EventLoops loops_;
   KeyInput keys_;
   BoxPrompter prompter_;
   Shutdown shutdown_;
+  // Last, so it goes first: the destroy handlers of the forms left at the
+  // end still find everything else of the desktop.
+  Forms forms_;
 };
 
 }  // namespace ui

@@ -130,6 +130,23 @@ TEST_F(FormTest, ReleaseFromItsOwnClickHandlerIsSafe) {
   EXPECT_TRUE(desk_.forms().All().empty());
 }
 
+TEST(FormsTeardownTest, DestroyHandlersOfFormsLeftAtTheEndStillReachTheDesktop) {
+  int destroyed = 0;
+  {
+    Desktop desk;
+    Form& f = desk.forms().Create("left");
+    f.set_destroy_handler([&] {
+      ++destroyed;
+      desk.loops().End();
+      desk.status_bar().Create();
+      desk.keys().ClearTypeAhead();
+      desk.shutdown().Clear();
+    });
+    f.Show();
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(FormTest, ShownFormIsOnTopAndGivesItsCaptionAsTitle) {
   Form& f = MakeReorgLike();
   f.Show();
