@@ -54,6 +54,7 @@ struct Source {
   // Numbers strictly between these fit the field without a closer look.
   double sure_low = 0, sure_high = 0;
   std::optional<std::string> copied;  // the old table's field
+  int old_index = -1;                 // its position there, once known
   runtime::Value value;               // else this value
 };
 
@@ -73,21 +74,24 @@ class ConversionRun {
 
     RO0(false);
     PlanSources();
-    ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
-    ctx_.Do([&] { return ctx_.tables.GoTop(); });
-    while (!ctx_.tables.Eof()) {
-      old_recno_ = ctx_.tables.RecNo();
-      std::vector<runtime::Value> record = ReadRecord();
-      ctx_.Do([&] { return ctx_.tables.Select(def_.new_table); });
-      ctx_.Do([&] { return ctx_.tables.Insert(record); });
-      ctx_.Do([&] { return ctx_.tables.Unlock(); });
-      ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
-      ctx_.Do([&] { return ctx_.tables.Skip(); });
+    TableEngine& t = ctx_.tables;
+    t.SelectArea(old_area_);
+    ctx_.Do([&] { return t.GoTop(); });
+    std::vector<runtime::Value> record;
+    while (!t.Eof()) {
+      t.SelectArea(old_area_);
+      old_recno_ = t.RecNo();
+      ReadRecord(&record);
+      t.SelectArea(new_area_);
+      ctx_.Do([&] { return t.Insert(record); });
+      ctx_.Do([&] { return t.Unlock(); });
+      t.SelectArea(old_area_);
+      ctx_.Do([&] { return t.Skip(); });
       usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
       if (usercancel_) break;
     }
-    ctx_.Do([&] { return ctx_.tables.Select(def_.old_table); });
-    const bool finished = ctx_.tables.Eof();
+    t.SelectArea(old_area_);
+    const bool finished = t.Eof();
     old_recno_ = ctx_.tables.RecNo();
     EP0();
     return runtime::Value::Logical(finished);
@@ -120,12 +124,14 @@ class ConversionRun {
       ctx_.Do([&] { return t.Select(def_.old_table); });
       if (!reopen) old_was_open_ = true;
       ctx_.Do([&] { return t.SetOrder(def_.primary_tag); });
+      old_area_ = t.SelectedArea();
     } else {
       t.SelectFreeArea();
       OpenOptions open;
       open.alias = def_.old_table;
       open.order = def_.primary_tag;
       ctx_.Do([&] { return t.Open(def_.old_table, open); });
+      old_area_ = t.SelectedArea();
       EngineSettings s = t.settings();
       s.deleted_hidden = true;
       t.ApplySettings(s);
@@ -139,6 +145,7 @@ class ConversionRun {
     } else {
       t.SelectFreeArea();
     }
+    new_area_ = t.SelectedArea();
     if (reopen && new_open) {
       TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
       return;
@@ -168,7 +175,7 @@ class ConversionRun {
     });
     sources_.clear();
     for (const FieldInfo& f : fields) {
-      Source s{f, 0, 0, std::nullopt, EmptyValue(f)};
+      Source s{f, 0, 0, std::nullopt, -1, EmptyValue(f)};
       SetSureFit(&s);
       for (const std::string& c : def_.copied) {
         if (runtime::EqualsNoCase(c.substr(0, 10), f.name)) s.copied = c;
@@ -203,27 +210,28 @@ class ConversionRun {
   }
 
   // The current old record's values for the new table, in its field order.
-  std::vector<runtime::Value> ReadRecord() {
-    std::vector<runtime::Value> record;
-    record.reserve(sources_.size());
-    for (const Source& s : sources_) {
+  void ReadRecord(std::vector<runtime::Value>* record) {
+    record->clear();
+    for (Source& s : sources_) {
       if (!s.copied) {
-        record.push_back(s.value);
+        record->push_back(s.value);
         continue;
       }
       runtime::Value v;
       ctx_.Do([&]() -> xbase::Status {
-        xbase::Result<runtime::Value> r = ctx_.tables.Get(*s.copied);
-        if (r.ok()) v = r.value();
+        if (s.old_index < 0) s.old_index = ctx_.tables.FieldIndex(*s.copied);
+        xbase::Result<runtime::Value> r = s.old_index < 0
+                                              ? ctx_.tables.Get(*s.copied)
+                                              : ctx_.tables.GetAt(static_cast<size_t>(s.old_index));
+        if (r.ok()) v = std::move(r.value());
         return r.status();
       });
       if (v.is_number() && v.number() > s.sure_low && v.number() < s.sure_high) {
-        record.push_back(std::move(v));
+        record->push_back(std::move(v));
       } else {
-        record.push_back(Fitted(std::move(v), s.field));
+        record->push_back(Fitted(std::move(v), s.field));
       }
     }
-    return record;
   }
 
   runtime::Value Fitted(runtime::Value v, const FieldInfo& f) const {
@@ -267,6 +275,8 @@ class ConversionRun {
   bool new_was_open_ = false;
   uint32_t old_recno_ = 0;
   uint32_t new_recno_ = 0;
+  int old_area_ = 0;
+  int new_area_ = 0;
   std::vector<Source> sources_;
 };
 

@@ -64,6 +64,9 @@ class TableEngine {
   virtual bool IsOpen(std::string_view alias) const = 0;
   virtual xbase::Status Select(std::string_view alias) = 0;
   virtual void SelectFreeArea() = 0;
+  // The selected work area's number, and selecting one by number.
+  virtual int SelectedArea() const = 0;
+  virtual void SelectArea(int area) = 0;
   virtual xbase::Status CloseCurrent() = 0;
   // Closes every table, even when one fails; the first failure is returned.
   virtual xbase::Status CloseAll() = 0;
@@ -81,6 +84,9 @@ class TableEngine {
   // 0 at the end of the table.
   virtual uint32_t RecNo() const = 0;
   virtual xbase::Result<runtime::Value> Get(std::string_view field) = 0;
+  // A field's position (-1 when there is none) and its value by position.
+  virtual int FieldIndex(std::string_view field) const = 0;
+  virtual xbase::Result<runtime::Value> GetAt(size_t field) = 0;
   virtual xbase::Result<FieldInfo> Field(std::string_view field) = 0;
   virtual xbase::Result<std::vector<FieldInfo>> Fields() = 0;
   // Adds one record with the values in field order.

@@ -94,6 +94,12 @@ xbase::Result<runtime::Value> XbaseTableEngine::Get(std::string_view field) {
   return area().Get(field);
 }
 
+int XbaseTableEngine::FieldIndex(std::string_view field) const {
+  return area().used() ? area().table()->FieldIndex(field) : -1;
+}
+
+xbase::Result<runtime::Value> XbaseTableEngine::GetAt(size_t field) { return area().Get(field); }
+
 namespace {
 
 FieldInfo InfoOf(const xbase::Field& f) { return {f.name, f.type, f.width, f.decimals}; }

@@ -31,6 +31,8 @@ class XbaseTableEngine : public TableEngine {
   bool IsOpen(std::string_view alias) const override;
   xbase::Status Select(std::string_view alias) override;
   void SelectFreeArea() override;
+  int SelectedArea() const override { return env_.selected(); }
+  void SelectArea(int area) override { (void)env_.Select(area); }
   xbase::Status CloseCurrent() override;
   xbase::Status CloseAll() override;
   xbase::Status SetOrder(std::string_view tag) override;
@@ -43,6 +45,8 @@ class XbaseTableEngine : public TableEngine {
   bool Eof() const override;
   uint32_t RecNo() const override;
   xbase::Result<runtime::Value> Get(std::string_view field) override;
+  int FieldIndex(std::string_view field) const override;
+  xbase::Result<runtime::Value> GetAt(size_t field) override;
   xbase::Result<FieldInfo> Field(std::string_view field) override;
   xbase::Result<std::vector<FieldInfo>> Fields() override;
   xbase::Status Insert(const std::vector<runtime::Value>& values) override;

@@ -214,6 +214,25 @@ xbase::Result<runtime::Value> FakeTableEngine::Get(std::string_view field) {
   return Status::NotFound("Variable '" + ToUpperAscii(field) + "' is not found.", 12);
 }
 
+int FakeTableEngine::FieldIndex(std::string_view field) const {
+  const Area* a = Current();
+  if (a == nullptr) return -1;
+  const FakeTable& t = tables.at(a->table);
+  for (size_t i = 0; i < t.fields.size(); ++i) {
+    if (runtime::EqualsNoCase(t.fields[i].name, field.substr(0, 10))) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+xbase::Result<runtime::Value> FakeTableEngine::GetAt(size_t field) {
+  Area* a = Current();
+  if (a == nullptr) return Status::InvalidArgument("No table is open.", 52);
+  const FakeTable& t = tables[a->table];
+  if (field >= t.fields.size()) return Status::InvalidArgument("Field number out of range.");
+  if (a->pos >= t.records.size()) return runtime::Value();
+  return t.records[a->pos].values[field];
+}
+
 xbase::Result<FieldInfo> FakeTableEngine::Field(std::string_view field) {
   Area* a = Current();
   if (a == nullptr) return Status::InvalidArgument("No table is open.", 52);

@@ -42,6 +42,8 @@ class FakeTableEngine : public TableEngine {
   bool IsOpen(std::string_view alias) const override;
   xbase::Status Select(std::string_view alias) override;
   void SelectFreeArea() override;
+  int SelectedArea() const override { return selected_; }
+  void SelectArea(int area) override { selected_ = area; }
   xbase::Status CloseCurrent() override;
   xbase::Status CloseAll() override;
   xbase::Status SetOrder(std::string_view tag) override;
@@ -54,6 +56,8 @@ class FakeTableEngine : public TableEngine {
   bool Eof() const override;
   uint32_t RecNo() const override;
   xbase::Result<runtime::Value> Get(std::string_view field) override;
+  int FieldIndex(std::string_view field) const override;
+  xbase::Result<runtime::Value> GetAt(size_t field) override;
   xbase::Result<FieldInfo> Field(std::string_view field) override;
   xbase::Result<std::vector<FieldInfo>> Fields() override;
   xbase::Status Insert(const std::vector<runtime::Value>& values) override;
