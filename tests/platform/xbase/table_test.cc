@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/dispatcher.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/dbf_format.h"
 #include "test_dir.h"
@@ -160,6 +161,42 @@ TEST_F(TableTest, OpenReportsMissingAndDeniedFiles) {
     o.read_only = true;
     EXPECT_TRUE(Table::Open(files, "ro", o).ok());
   }
+}
+
+TEST_F(TableTest, OtherOpenFailuresAre1101) {
+  std::filesystem::create_directory(dir / "FOLDER.DBF");
+  OpenOptions o;
+  auto t = Table::Open(files, "folder", o);
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.status().error_number(), runtime::err::kFileCannotBeOpened);
+  EXPECT_NE(t.status().message().find("FOLDER.DBF"), std::string::npos);
+}
+
+TEST_F(TableTest, FailuresReachTheErrorHandlerWithTheirNumber) {
+  // The open fails while this process holds the table; the handler closes
+  // it and retries, and the retry succeeds.
+  ASSERT_TRUE(Table::Create(files, "held", {{"A", 'C', 1, 0}}).ok());
+  OpenOptions o;
+  auto holder = Table::Open(files, "held", o);
+  ASSERT_TRUE(holder.ok());
+  runtime::Dispatcher dispatcher;
+  std::vector<runtime::Error> seen;
+  dispatcher.SetHandler([&](const runtime::Error& e) {
+    seen.push_back(e);
+    (void)(*holder)->Close();
+    return runtime::HandlerAnswer::kRetry;
+  });
+  std::unique_ptr<Table> opened;
+  dispatcher.Run([&]() -> Status {
+    auto t = Table::Open(files, "held", o);
+    if (!t.ok()) return t.status();
+    opened = std::move(*t);
+    return Status::OK();
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].number, runtime::err::kFileInUse);
+  EXPECT_NE(seen[0].message.find("held.DBF"), std::string::npos);
+  EXPECT_NE(opened, nullptr);
 }
 
 TEST_F(TableTest, FieldLookupByStoredNameInAnyCase) {
