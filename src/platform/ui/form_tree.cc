@@ -110,7 +110,8 @@ bool Form::SetTreeRowHeight(std::string_view member, int pixels) {
   Member* m = impl_->Find(member);
   if (m == nullptr || m->kind != MemberKind::kTree) return false;
   m->model->set_row_height(pixels);
-  m->model->Reload();
+  // Keeps the current option and the open sub-menus.
+  static_cast<QTreeView*>(m->widget)->doItemsLayout();
   return true;
 }
 

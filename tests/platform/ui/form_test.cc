@@ -278,6 +278,18 @@ TEST_F(FormTreeTest, ArrowMovesFollowTheShownOptions) {
   EXPECT_EQ(chosen_, (std::vector<std::string>{"TZ_UPGRW"}));
 }
 
+TEST_F(FormTreeTest, ScreenshotOfTheOptionTree) {
+  form_.SetTreeFont("tree", FontSpec{"Arial", 12, false, false});
+  form_.SetTreeRowHeight("tree", 25);
+  EXPECT_EQ(form_.CurrentOption("tree"), "MAIN01");
+  form_.MoveInTree("tree", TreeMove::kRight);
+  EXPECT_TRUE(View()->isExpanded(View()->currentIndex()));
+  EXPECT_EQ(View()->visualRect(View()->currentIndex()).height(), 25);
+  const std::string path = std::string(MENU_BUILD_DIR) + "/option_tree.png";
+  ASSERT_TRUE(form_.SaveImage(path));
+  EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(300, 334));
+}
+
 TEST_F(FormTreeTest, OtherKeysGoToTheKeyHandler) {
   QTest::keyClick(View(), Qt::Key_Escape);
   QTest::keyClick(View(), Qt::Key_Q);
