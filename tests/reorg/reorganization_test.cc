@@ -9,6 +9,8 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index_set.h"
+#include "reorg/create_program.h"
+#include "reorg/index_program.h"
 #include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"
 
@@ -268,6 +270,43 @@ TEST_F(ReorganizationTest, RebuildOpensAfterTheEraseWithoutAnErrorHandler) {
   ASSERT_TRUE(r.ok()) << r.error.message;
   EXPECT_TRUE(reporter.errors.empty());
   EXPECT_EQ(TagsOf("DBBANC"), (std::vector<std::string>{"banc", "bancdes"}));
+}
+
+TEST_F(ReorganizationTest, LongNamesAreStoredAndKeyedByTheirFirstTenCharacters) {
+  const TableDefinition table{"tzt9998", "ACREED",
+                              {{"Nro_acreedor", 'N', 6, 0},
+                               {"Ruc_acreedor", 'C', 14, 0},
+                               {"Notas", 'M', 25600, 0},
+                               {"Alta_acreedor", 'T', 8, 5}}};
+  RunCreateProgram(ctx(), table);
+  EXPECT_EQ(messages, std::vector<std::string>{"Creando la tabla ACREED (Local)."});
+  EXPECT_TRUE(rt().files().Exists("ACREED.FPT"));
+  EXPECT_FALSE(engine.IsOpen("ACREED"));
+  ASSERT_TRUE(engine.Open("ACREED", {}).ok());
+  xbase::Result<std::vector<FieldInfo>> fields = engine.Fields();
+  ASSERT_TRUE(fields.ok());
+  ASSERT_EQ(fields->size(), 4u);
+  EXPECT_EQ((*fields)[0].name, "NRO_ACREED");
+  EXPECT_EQ((*fields)[1].name, "RUC_ACREED");
+  EXPECT_EQ((*fields)[2].type, 'M');
+  EXPECT_NE((*fields)[2].width, 25600);  // the engine's own memo size
+  EXPECT_EQ((*fields)[3].type, 'T');
+  EXPECT_EQ((*fields)[3].width, 8);
+  ASSERT_TRUE(engine.Insert({Value::Num(17), Value::Text("ABC")}).ok());
+  ASSERT_TRUE(engine.CloseAll().ok());
+
+  const IndexDefinition index{"tzi9998", "ACREED",
+                              {{"acre", {{"nro_acreed", 'N', 6}}},
+                               {"acreruc", {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}}}}};
+  messages.clear();
+  RunIndexProgram(ctx(), index, false);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice ACRE ...", "",
+                                                "Creando el índice ACRERUC ...", ""}));
+  EXPECT_EQ(TagsOf("ACREED"), (std::vector<std::string>{"acre", "acreruc"}));
+  ASSERT_TRUE(engine.SetOrder("acreruc").ok());
+  ASSERT_TRUE(engine.GoTop().ok());
+  EXPECT_EQ(engine.Get("nro_acreedor").value(), Value::Num(17));
+  ASSERT_TRUE(engine.CloseAll().ok());
 }
 
 }  // namespace
