@@ -1,0 +1,208 @@
+// make_sample DIR: writes a working directory of the previous model
+// version into DIR (made when absent; refused when it holds any file), for
+// trying the reorganization:
+//
+//   CONTRAT.dbf/.CDX  old layout (CarpTipo C4, CarpNro N9, FldSubCli N4),
+//                     6,000 records in no key order, some deleted; tags
+//                     contsc and contnro
+//   DBBANC.dbf/.CDX   old layout (without BcoRefe), 2,500 records, some
+//                     deleted; tags banc and bancdes
+//   TZ_ATT.DBF        the application's attribute table, a few records
+//   TZ_CMDL.DBF       the model table, with the previous model's records
+//   REORGPGM.GEN, REORGTBL.PRG   the reorganization specifications
+//   menu.prg          the application's main program
+//
+// The data are made by a fixed pseudo-random sequence: every run writes the
+// same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/file_resolver.h"
+#include "platform/runtime/value.h"
+#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/environment.h"
+#include "platform/xbase/key_functions.h"
+
+namespace {
+
+using runtime::Value;
+
+constexpr int kContratRecords = 6000;
+constexpr int kBancRecords = 2500;
+
+// A small linear congruential sequence, so the sample is reproducible.
+class Sequence {
+ public:
+  uint32_t Next() {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 8) & 0xFFFFFF;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t state_ = 20240601u;
+};
+
+bool Check(const xbase::Status& s, const char* what) {
+  if (s.ok()) return true;
+  std::fprintf(stderr, "make_sample: %s: %s\n", what, s.message().c_str());
+  return false;
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "make_sample: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+// Appends a record with `values` in field order.
+bool Append(xbase::WorkArea& area, const std::vector<Value>& values, const char* table) {
+  return Check(area.Insert(values), table);
+}
+
+// Marks about one record in `every` as deleted.
+bool DeleteSome(xbase::WorkArea& area, Sequence& seq, int every, const char* table) {
+  if (!Check(area.GoTop(), table)) return false;
+  while (!area.eof()) {
+    if (seq.Below(every) == 0 && !Check(area.Delete(), table)) return false;
+    if (!Check(area.Skip(), table)) return false;
+  }
+  return true;
+}
+
+bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq) {
+  const char* kTypes[] = {"CONT", "SERV", "ALQU", "MANT", "SEGU", "OBRA"};
+  if (!Check(env.Create("CONTRAT", {{"CarpTipo", 'C', 4, 0},
+                                    {"CarpNro", 'N', 9, 0},
+                                    {"FldSubCli", 'N', 4, 0}}),
+             "CONTRAT"))
+    return false;
+  xbase::WorkArea& a = env.current();
+  for (int i = 0; i < kContratRecords; ++i) {
+    const Value v[] = {Value::Text(kTypes[seq.Below(6)]), Value::Num(1 + seq.Below(999999)),
+                       Value::Num(seq.Below(25))};
+    if (!Append(a, {v[0], v[1], v[2]}, "CONTRAT")) return false;
+  }
+  if (!DeleteSome(a, seq, 40, "CONTRAT")) return false;
+  xbase::Table& t = *a.table();
+  return Check(xbase::IndexOn(t, keys, "CARPTIPO+STR(CARPNRO,9)+STR(FLDSUBCLI,4)", "contsc"),
+               "CONTRAT.CDX") &&
+         Check(xbase::IndexOn(t, keys, "STR(CARPNRO,9)", "contnro"), "CONTRAT.CDX") &&
+         Check(env.Close(), "CONTRAT");
+}
+
+bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq) {
+  const char* kBanks[] = {"BANCO REPUBLICA", "BANCO HIPOTECARIO", "BANCO SANTANDER",
+                          "BANCO ITAU",      "SCOTIABANK",        "BBVA",
+                          "HSBC BANK",       "BANDES",            "BANCO NACION"};
+  const char* kBics[] = {"BROUUYMMXXX", "BHUYUYMMXXX", "BSCHUYMMXXX", "ITAUUYMMXXX",
+                         "COMEUYMMXXX", "BBVAUYMMXXX", "BLICUYMMXXX", "BDESUYMMXXX",
+                         "NACNUYMMXXX"};
+  if (!Check(env.Create("DBBANC", {{"Bco_cod", 'N', 3, 0},
+                                   {"Bco_des", 'C', 25, 0},
+                                   {"BcoIntCard", 'N', 5, 2},
+                                   {"BcoBIC", 'C', 11, 0},
+                                   {"BcoEmpr", 'C', 2, 0},
+                                   {"BcoConv", 'N', 6, 0}}),
+             "DBBANC"))
+    return false;
+  xbase::WorkArea& a = env.current();
+  for (int i = 0; i < kBancRecords; ++i) {
+    const int bank = seq.Below(9);
+    const int code = 1 + seq.Below(999);
+    char des[32];
+    std::snprintf(des, sizeof des, "%s %03d", kBanks[bank], seq.Below(1000));
+    char empr[3];
+    std::snprintf(empr, sizeof empr, "%02d", 1 + seq.Below(12));
+    if (!Append(a,
+                {Value::Num(code), Value::Text(des), Value::Num(seq.Below(9999) / 100.0, 2),
+                 Value::Text(kBics[bank]), Value::Text(empr), Value::Num(seq.Below(999999))},
+                "DBBANC"))
+      return false;
+  }
+  if (!DeleteSome(a, seq, 30, "DBBANC")) return false;
+  xbase::Table& t = *a.table();
+  return Check(xbase::IndexOn(t, keys, "STR(BCO_COD,3)", "banc"), "DBBANC.CDX") &&
+         Check(xbase::IndexOn(t, keys, "BCO_DES", "bancdes"), "DBBANC.CDX") &&
+         Check(env.Close(), "DBBANC");
+}
+
+bool MakeSmallTables(xbase::Environment& env) {
+  if (!Check(env.Create("TZ_ATT.DBF", {{"Att_cod", 'C', 10, 0},
+                                       {"Att_des", 'C', 40, 0},
+                                       {"Att_val", 'N', 8, 2}}),
+             "TZ_ATT"))
+    return false;
+  xbase::WorkArea& att = env.current();
+  const char* kAtts[][2] = {{"MONEDA", "Moneda de la empresa"},
+                            {"DECIMALES", "Decimales de los importes"},
+                            {"IVABASICO", "Tasa basica de IVA"},
+                            {"IVAMINIMO", "Tasa minima de IVA"}};
+  const double kVals[] = {1, 2, 22, 10};
+  for (int i = 0; i < 4; ++i) {
+    if (!Append(att, {Value::Text(kAtts[i][0]), Value::Text(kAtts[i][1]), Value::Num(kVals[i], 2)},
+                "TZ_ATT"))
+      return false;
+  }
+  if (!Check(env.Close(), "TZ_ATT")) return false;
+
+  if (!Check(env.Create("TZ_CMDL.DBF", {{"model_num", 'N', 3, 0},
+                                        {"model_des", 'C', 30, 0},
+                                        {"model_fch", 'D', 8, 0}}),
+             "TZ_CMDL"))
+    return false;
+  xbase::WorkArea& mdl = env.current();
+  for (int i = 0; i < 3; ++i) {
+    if (!Append(mdl, {Value::Num(7 + i), Value::Text("Modelo anterior"), Value::OfDate(runtime::Date{})}, "TZ_CMDL"))
+      return false;
+  }
+  return Check(env.Close(), "TZ_CMDL");
+}
+
+bool MakeTextFiles(const std::filesystem::path& dir) {
+  return WriteText(dir / "REORGPGM.GEN",
+                   "* Programas de reorganizacion del modelo\r\n"
+                   "c474\r\nc165\r\n") &&
+         WriteText(dir / "REORGTBL.PRG",
+                   "* Tablas de la reorganizacion del modelo\r\n"
+                   "tza0474\r\ntza0165\r\ntzt0476\r\ntzt0477\r\ntzt0478\r\ntzt0479\r\n") &&
+         WriteText(dir / "menu.prg",
+                   "* Programa principal de la aplicacion\r\n"
+                   "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "make_sample: cannot make %s\n", dir.c_str());
+    return 1;
+  }
+  if (!std::filesystem::is_empty(dir)) {
+    std::fprintf(stderr, "make_sample: %s is not empty; give a fresh folder\n", dir.c_str());
+    return 1;
+  }
+  runtime::FileResolver files(dir);
+  xbase::KeyFunctions keys;
+  std::unique_ptr<xbase::Environment> env = xbase::Environment::Main(files);
+  env->set_index_opener(xbase::CdxIndexOpener(keys));
+  Sequence seq;
+  const bool ok = MakeContrat(*env, keys, seq) && MakeDbbanc(*env, keys, seq) &&
+                  MakeSmallTables(*env) && MakeTextFiles(dir) && Check(env->CloseAll(), "close");
+  if (!ok) return 1;
+  std::printf("make_sample: previous-version working directory in %s\n", dir.c_str());
+  return 0;
+}
