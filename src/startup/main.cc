@@ -9,6 +9,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
 #include "platform/xbase/environment.h"
+#include "reorg/reorg_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
 #include "startup/program_defaults.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
 
   shell::System system(rt, *tables, desktop);
   shell::RegisterShell(system);
+  reorg::ReorgArea reorg_area(system);
   startup::DefineStartupModules(rt.registry());
 
   startup::SystemHost host(system);
