@@ -39,9 +39,12 @@ class MenuTest : public ::testing::Test {
   std::string err;
 };
 
-TEST_F(MenuTest, SwitchRoadReportsAWindowThatIsNotBuilt) {
+TEST_F(MenuTest, SwitchRoadOpensTheReorganizationWindow) {
+  // Nothing to reorganize here: the window lists why and ends in failure.
   EXPECT_EQ(Menu("-nogui"), 1);
-  EXPECT_NE(err.find("'tzreorgw' is not built"), std::string::npos) << err;
+  std::ifstream in(dir / "out.txt");
+  const std::string out(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(out, "No existen especificaciones de reorganizacion\nReorganizacion no completada\n");
 }
 
 TEST_F(MenuTest, DamagedSavedValuesFileIsReportedAndEndsTheRun) {

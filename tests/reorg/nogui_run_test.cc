@@ -1,0 +1,127 @@
+// `menu -NOGUI` as a process, on the sample's previous-version directory.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_dir.h"
+
+namespace reorg {
+namespace {
+
+namespace fs = std::filesystem;
+using reorg::testing::ReadFile;
+using reorg::testing::ScopedDir;
+using ::testing::HasSubstr;
+
+const std::string kBuild = MENU_BUILD_DIR;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::set<std::string> UpperNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.insert(n);
+  }
+  return names;
+}
+
+class NoGuiRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = dir.path() / "work";
+    ASSERT_EQ(std::system(("'" + kBuild + "/tools/make_sample/make_sample' '" + work.string() +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+  }
+  // Runs menu -NOGUI in the work folder; stdout in `out`.
+  int Menu() {
+    const fs::path out_file = dir.path() / "out.txt";
+    const std::string cmd = "cd '" + work.string() + "' && '" + kBuild +
+                            "/src/startup/menu' -NOGUI >'" + out_file.string() + "' 2>'" +
+                            (dir.path() / "err.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    out = ReadFile(out_file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  ScopedDir dir;
+  fs::path work;
+  std::string out;
+};
+
+TEST_F(NoGuiRun, ReorganizesTheSampleAndLeavesTheModelFiles) {
+  ASSERT_EQ(Menu(), 0) << out;
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "1. Bloqueando el uso de tablas a reorganizar.");
+  EXPECT_EQ(lines.back(), "Reorganizacion completa");
+  EXPECT_EQ(lines[lines.size() - 2], "Eliminando las especificaciones de reorganizacion");
+  const std::set<std::string> names = UpperNames(work);
+  for (const char* f : {"CONTRAT.DBF", "CONTRAT.CDX", "DBBANC.DBF", "DBBANC.CDX", "ESCALA.DBF",
+                        "ESCALA.CDX", "ESCALON.DBF", "ESCALON.CDX", "SUPERV.DBF", "SUPERV.CDX",
+                        "SPERCORR.DBF", "SPERCORR.CDX", "REORGTBL.EXP", "REORGPGM.EXP",
+                        "CPYMDL.DAT", "RMENU.PRG", "TZ_ATT.DBF", "TZ_CMDL.DBF"}) {
+    EXPECT_EQ(names.count(f), 1u) << f;
+  }
+  for (const std::string& n : names) EXPECT_NE(n.rfind("TZA", 0), 0u) << n;
+  EXPECT_EQ(names.count("REORGPGM.GEN"), 0u);
+  EXPECT_EQ(names.count("REORGTBL.PRG"), 0u);
+  EXPECT_EQ(names.count("RMENU.EXE"), 0u);
+  EXPECT_EQ(ReadFile(work / "rmenu.prg"), ReadFile(work / "menu.prg"));
+  EXPECT_EQ(ReadFile(work / "CPYMDL.DAT").size(), 2u * (3 + 30 + 8 + 2));
+}
+
+TEST_F(NoGuiRun, MissingSpecificationEndsWithTheFailTextAndExitOne) {
+  fs::remove(work / "REORGPGM.GEN");
+  EXPECT_EQ(Menu(), 1);
+  EXPECT_EQ(out, "No existen especificaciones de reorganizacion\nReorganizacion no completada\n");
+  EXPECT_FALSE(fs::exists(work / "REORGPGM.exp"));
+}
+
+TEST_F(NoGuiRun, BusyTableIsRetriedUntilAnotherProcessReleasesIt) {
+  // Another process holds CONTRAT for three seconds, as a table in use.
+  const fs::path ready = dir.path() / "held";
+  const std::string holder =
+      "/usr/bin/python3 -c \"import fcntl, time, sys; f = open(sys.argv[1], 'rb+'); "
+      "fcntl.lockf(f, fcntl.LOCK_EX, 1, 0x7FFFFFFF); open(sys.argv[2], 'w').close(); "
+      "time.sleep(3)\" '" + (work / "CONTRAT.DBF").string() + "' '" + ready.string() + "' &";
+  ASSERT_EQ(std::system(holder.c_str()), 0);
+  for (int i = 0; i < 200 && !fs::exists(ready); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(fs::exists(ready));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Menu(), 0) << out;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int busy = 0;
+  for (const std::string& l : Lines(out)) {
+    if (l.find("CONTRAT") != std::string::npos && l.find("in use") != std::string::npos) ++busy;
+  }
+  // One message at every try, about two seconds apart, over three seconds.
+  EXPECT_GE(busy, 1) << out;
+  EXPECT_LE(busy, 3) << out;
+  EXPECT_GE(seconds, 2.0);
+  EXPECT_EQ(Lines(out).back(), "Reorganizacion completa");
+}
+
+}  // namespace
+}  // namespace reorg
