@@ -102,10 +102,10 @@ void ReorgRoad::ExecCreate() {
 }
 
 void ReorgRoad::CreateDatabase() {
-  if (!Step("createdb") || !Step("create")) return Fail();
-  (void)tables_.CloseAll();
-  if (!Step("indices")) return Fail();
   runtime::Dispatcher& d = rt_.dispatcher();
+  if (!Step("createdb") || !Step("create")) return Fail();
+  d.Run([&] { return tables_.CloseAll(); });
+  if (!Step("indices")) return Fail();
   const runtime::FileResolver& files = rt_.files();
   if (files.Exists(kCreateTablesSpec)) {
     d.Run([&] { return files.Erase(kCreateTablesSpec); });
