@@ -1,15 +1,14 @@
-// The reorganization area of one run: its table engine over the main
-// program's table environment, and every program of the area registered by
-// name: the create, index and conversion programs and the steps of this
-// version, the creation and index-rebuild drivers, tz_cmdl, tzreorgw and
-// tz_upgrw. One per run, made by the main program after the shell.
+// The reorganization area of one run: the reorganization's programs over
+// the main program's table environment (ReorgSystem), the creation and
+// index-rebuild drivers, tz_cmdl, and the reorganization window's
+// programs tzreorgw and tz_upgrw, all registered by name. One per run,
+// made by the main program after the shell.
 #ifndef REORG_REORG_AREA_H_
 #define REORG_REORG_AREA_H_
 
 #include "platform/xbase/key_functions.h"
-#include "reorg/context.h"
+#include "reorg/reorg_system.h"
 #include "reorg/tzreorgw.h"
-#include "reorg/xbase_table_engine.h"
 #include "shell/system.h"
 
 namespace reorg {
@@ -21,13 +20,12 @@ class ReorgArea {
   ReorgArea(const ReorgArea&) = delete;
   ReorgArea& operator=(const ReorgArea&) = delete;
 
-  TableEngine& tables() { return engine_; }
+  TableEngine& tables() { return reorg_.tables(); }
   ReorgWindows& windows() { return windows_; }
 
  private:
   xbase::KeyFunctions keys_;
-  XbaseTableEngine engine_;
-  Context ctx_;
+  ReorgSystem reorg_;
   ReorgWindows windows_;
 };
 
