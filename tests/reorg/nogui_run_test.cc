@@ -123,5 +123,39 @@ TEST_F(NoGuiRun, BusyTableIsRetriedUntilAnotherProcessReleasesIt) {
   EXPECT_EQ(Lines(out).back(), "Reorganizacion completa");
 }
 
+// Old records counted, and the converted tables read back, by python3-dbf.
+std::string Python(const std::string& script, const fs::path& dir) {
+  const fs::path out = dir / "py.txt";
+  const std::string cmd = "cd '" + dir.string() + "' && /usr/bin/python3 -c \"" + script + "\" >'" +
+                          out.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(out);
+  return ReadFile(out);
+}
+
+TEST_F(NoGuiRun, ConvertedTablesHoldTheUndeletedRecordsInKeyOrder) {
+  const std::string count_live =
+      "import dbf\n"
+      "for n in ('CONTRAT', 'DBBANC'):\n"
+      "    t = dbf.Table(n + '.DBF'); t.open()\n"
+      "    print(n, sum(1 for r in t if not dbf.is_deleted(r)))\n"
+      "    t.close()\n";
+  const std::string before = Python(count_live, work);
+  ASSERT_EQ(Menu(), 0) << out;
+  EXPECT_EQ(Python(count_live, work), before);
+  const std::string check =
+      "import dbf\n"
+      "t = dbf.Table('CONTRAT.DBF'); t.open()\n"
+      "k = [(r.carptipo, r.carpnro, r.fldsubcli) for r in t]\n"
+      "print(t.field_names, k == sorted(k), set((r.fclistatus, r.fclititula) for r in t))\n"
+      "t.close()\n"
+      "t = dbf.Table('DBBANC.DBF'); t.open()\n"
+      "print(t.field_names, set(r.bcorefe for r in t) == {' ' * 25})\n"
+      "t.close()\n";
+  EXPECT_EQ(Python(check, work),
+            "['carptipo', 'carpnro', 'fldsubcli', 'fclistatus', 'fclititula'] True {(0, 0)}\n"
+            "['bco_cod', 'bco_des', 'bcointcard', 'bcobic', 'bcoempr', 'bcoconv', 'bcorefe'] "
+            "True\n");
+}
+
 }  // namespace
 }  // namespace reorg
