@@ -289,7 +289,8 @@ runtime::Value RunConversionProgram(const Context& ctx, const ConversionDefiniti
 void RegisterConversionPrograms(const Context& ctx,
                                 const std::vector<ConversionDefinition>& conversions) {
   for (const ConversionDefinition& c : conversions) {
-    ctx.rt.registry().Register(c.program, c.program, [&ctx, &c](runtime::Args) {
+    ctx.rt.registry().DefineModule(c.program);
+    ctx.rt.registry().Register("", c.program, [&ctx, &c](runtime::Args) {
       return RunConversionProgram(ctx, c);
     });
   }

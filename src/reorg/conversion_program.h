@@ -56,9 +56,10 @@ void TzYrlmt(const Context& ctx, int century, int rollover);
 void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& procedure,
              const std::string& message);
 
-// Registers each conversion program in a procedure file of its own name,
-// and tz_dsset, the stand-in for the application's table-environment
-// procedure, which applies nothing.
+// Registers each conversion program as a program file, callable by itself,
+// beside a procedure file of its own name for tz_rpgm2 to load, and
+// tz_dsset, the stand-in for the application's table-environment procedure,
+// which applies nothing (unless the run has its own).
 void RegisterConversionPrograms(const Context& ctx,
                                 const std::vector<ConversionDefinition>& conversions);
 

@@ -104,7 +104,8 @@ TEST_F(ConversionProgramTest, InsideTheSystemAppliesItsSettingsForTheRestOfTheRu
 TEST_F(ConversionProgramTest, RunByItselfAppliesNothingAndCopiesTheSame) {
   rt().values().Remove("tzreadevents");
   const EngineSettings before = engine.settings();
-  ASSERT_TRUE(RunC474().ok());
+  const Value unused = Value::Text("anything");
+  ASSERT_TRUE(rt().registry().Run("c474", runtime::Args(&unused, 1)).ok());  // no file loaded
   EXPECT_EQ(dsset_runs, 0);
   EXPECT_TRUE(engine.settings().safety);
   EXPECT_EQ(engine.settings().dates.format, before.dates.format);
