@@ -203,6 +203,25 @@ TEST_F(ConversionProgramTest, RsttbAtRecordZeroLeavesAnEmptyTableAtItsEnd) {
   EXPECT_EQ(engine.RecNo(), 1u);
 }
 
+TEST_F(ConversionProgramTest, RsttbWithALockWaitsAndTellsUntilItHasTheRecord) {
+  runtime::ScriptedKeys keys;
+  rt().set_keys(&keys);
+  rt().values().Set("tz_dvc", Value::Text("SCR"));
+  std::vector<std::string> told;
+  rt().registry().Register("", "avisar", [&](runtime::Args a) {
+    told.push_back(a[0].text());
+    return Value();
+  });
+  engine.SelectFreeArea();
+  ASSERT_TRUE(engine.Open("CONTRAT", {}).ok());
+  engine.lock_failures = 2;
+  TzRsttb(ctx(), 3, true, "avisar", "Registro en uso");
+  EXPECT_EQ(engine.RecNo(), 3u);
+  EXPECT_EQ(told, (std::vector<std::string>{"Registro en uso", "Registro en uso"}));
+  EXPECT_EQ(keys.waits(), 2);
+  rt().set_keys(nullptr);
+}
+
 TEST_F(ConversionProgramTest, YrlmtChangesNothingWhenBothAgree) {
   TzYrlmt(ctx(), 19, 40);
   EXPECT_EQ(engine.settings().dates.rollover_year, 40);

@@ -61,7 +61,13 @@ class FakeTableEngine : public TableEngine {
   xbase::Result<FieldInfo> Field(std::string_view field) override;
   xbase::Result<std::vector<FieldInfo>> Fields() override;
   xbase::Status Insert(const std::vector<runtime::Value>& values) override;
-  xbase::Status LockRecord() override { return xbase::Status::OK(); }
+  // Fails while lock_failures is above 0, counting it down.
+  int lock_failures = 0;
+  xbase::Status LockRecord() override {
+    if (lock_failures == 0) return xbase::Status::OK();
+    --lock_failures;
+    return xbase::Status::Busy("Record is in use by another user.", 109);
+  }
   xbase::Status Unlock() override { return xbase::Status::OK(); }
   EngineSettings settings() const override { return settings_; }
   void ApplySettings(const EngineSettings& s) override { settings_ = s; }
