@@ -51,7 +51,9 @@ TEST_F(MenuTest, DamagedSavedValuesFileIsReportedAndEndsTheRun) {
   std::ofstream(dir / "TZ_POSKY.DAT", std::ios::binary) << std::string("TZ_MSGL\0\0\0\0C", 12);
   EXPECT_EQ(Menu("-NOGUI"), 1);
   EXPECT_NE(err.find("TZ_POSKY.DAT"), std::string::npos) << err;
-  EXPECT_EQ(err.find("tzreorgw"), std::string::npos) << err;
+  // The run ended before its road: the window listed nothing.
+  std::ifstream in(dir / "out.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
 }
 
 }  // namespace
