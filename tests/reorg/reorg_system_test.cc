@@ -11,6 +11,7 @@
 #include "reorg/table_struct.h"
 #include "reorg_fixture.h"
 #include "shell/register_shell.h"
+#include "shell/tz_errw.h"
 
 namespace reorg {
 namespace {
@@ -69,6 +70,58 @@ TEST_F(ReorgSystemTest, AConversionClearsEnterAndTheInputFieldBorderForTheRun) {
   EXPECT_FALSE(desk.keys().assignments().IsBound(runtime::key::kEnter));
   EXPECT_FALSE(sys.input_field_border());
   EXPECT_FALSE(reorg.tables().settings().safety);
+}
+
+TEST_F(ReorgSystemTest, AMissingOldTableStopsTheRoadThroughTheHandlersGeneralCase) {
+  shell::InstallTzErrw(rt, sys.error_screen());
+  ASSERT_TRUE(rt.registry().Run("reorgtbl").ok());
+  const runtime::CallResult r = rt.registry().Run("tz_rpgm2");  // no old CONTRAT
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
+  EXPECT_FALSE(rt.dispatcher().has_handler());  // removed itself for the rest of the run
+  ASSERT_EQ(reporter.errors.size(), 1u);        // the platform reported the second failure
+  EXPECT_TRUE(rt.files().Exists("TZA0474.dbf"));
+}
+
+TEST_F(ReorgSystemTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
+  xbase::Environment& e = *env;
+  ASSERT_TRUE(e.Create("CONTRAT", std::vector<xbase::FieldSpec>{{"CarpTipo", 'C', 4, 0},
+                                                               {"CarpNro", 'N', 9, 0},
+                                                               {"FldSubCli", 'N', 4, 0}})
+                  .ok());
+  ASSERT_TRUE(e.current().Insert({Value::Text("B"), Value::Num(2), Value::Num(1)}).ok());
+  ASSERT_TRUE(e.current().Insert({Value::Text("A"), Value::Num(1), Value::Num(1)}).ok());
+  ASSERT_TRUE(reorg.tables().BuildTag("contsc", "carptipo+STR(carpnro,9)+STR(fldsubcli,4)").ok());
+  ASSERT_TRUE(e.Select(0).ok());
+  ASSERT_TRUE(e.Create("DBBANC", std::vector<xbase::FieldSpec>{{"Bco_cod", 'N', 3, 0},
+                                                              {"Bco_des", 'C', 25, 0},
+                                                              {"BcoIntCard", 'N', 5, 2},
+                                                              {"BcoBIC", 'C', 11, 0},
+                                                              {"BcoEmpr", 'C', 2, 0},
+                                                              {"BcoConv", 'N', 6, 0}})
+                  .ok());
+  ASSERT_TRUE(reorg.tables().BuildTag("banc", "STR(bco_cod,3)").ok());
+  ASSERT_TRUE(e.CloseAll().ok());
+
+  shell::InstallTzErrw(rt, sys.error_screen());
+  std::vector<int> seen;  // every error that reached the handler, 1707 included
+  const runtime::ErrorHandler tz_errw = rt.dispatcher().handler();
+  rt.dispatcher().SetHandler([&](const runtime::Error& e) {
+    seen.push_back(e.number);
+    return tz_errw(e);
+  });
+  for (const char* step : {"reorgtbl", "tz_rpgm2", "reorgrnm", "reindex"}) {
+    const runtime::CallResult r = rt.registry().Run(step);
+    ASSERT_TRUE(r.ok()) << step << ": " << r.error.message;
+  }
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(rt.dispatcher().has_handler());
+  EXPECT_TRUE(reporter.errors.empty());
+  ASSERT_TRUE(reorg.tables().Open("CONTRAT", {}).ok());
+  ASSERT_TRUE(reorg.tables().SetOrder("contsc").ok());
+  ASSERT_TRUE(reorg.tables().GoTop().ok());
+  EXPECT_EQ(reorg.tables().Get("carptipo").value(), Value::Text("A   "));
+  ASSERT_TRUE(reorg.tables().CloseAll().ok());
 }
 
 }  // namespace
