@@ -157,5 +157,29 @@ TEST_F(NoGuiRun, ConvertedTablesHoldTheUndeletedRecordsInKeyOrder) {
             "True\n");
 }
 
+// A saved-values file that names the creation menu: the memory-variable
+// entry of one text value.
+std::string SavedText(const std::string& name, const std::string& value) {
+  std::string h(32, '\0');
+  h.replace(0, name.size(), name);
+  h[11] = 'C';
+  h[16] = static_cast<char>(value.size() + 1);
+  return h + value + std::string(1, '\0');
+}
+
+TEST_F(NoGuiRun, CreationStopsAtTheFirstIndexProgramWhoseTableIsMissing) {
+  fs::remove(work / "DBBANC.DBF");
+  fs::remove(work / "DBBANC.CDX");
+  reorg::testing::WriteFile(work / "CREATE.PRG", "* creacion\r\n");
+  reorg::testing::WriteFile(work / "TZ_posky.DAT", SavedText("TZ_MNU_FIL", "MCREDB") + "\x1A");
+  const std::string contrat = ReadFile(work / "CONTRAT.DBF");
+  EXPECT_EQ(Menu(), 1);
+  EXPECT_EQ(out, "1. Bloqueando el uso de tablas a reorganizar.\nCreacion no completada\n");
+  EXPECT_THAT(ReadFile(dir.path() / "err.txt"), HasSubstr("DBBANC"));
+  EXPECT_FALSE(fs::exists(work / "CPYMDL.DAT"));
+  EXPECT_TRUE(fs::exists(work / "REORGPGM.GEN"));
+  EXPECT_EQ(ReadFile(work / "CONTRAT.DBF"), contrat);
+}
+
 }  // namespace
 }  // namespace reorg
