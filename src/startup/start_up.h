@@ -10,7 +10,8 @@
 //             tz_mnu_fil). A road whose programs are not registered is
 //             reported as not available and counts as failed.
 //   NotifyEndOfRun  with CPYMDL.DAT in the working directory, the utility
-//             library's window message "TZReorgOk".
+//             library's window message "TZReorgOk"; after the road, whatever
+//             its outcome, unless the run was ended at once.
 //
 // Run() does all three and gives the exit code of the process: 0, 1 when
 // the platform reported a failure that ended the road (or the start-up),
