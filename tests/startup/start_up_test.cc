@@ -382,6 +382,12 @@ INSTANTIATE_TEST_SUITE_P(ModelFile, NotificationTest,
                                            NotifyRow{"CPYMDL.TXT", false},
                                            NotifyRow{nullptr, false}));
 
+TEST_F(StartUpTest, NotificationFollowsAFailedRoadToo) {
+  Write("CPYMDL.DAT", "1 2\r\n");
+  EXPECT_EQ(start.Run(std::string("-NOGUI")), 1);  // no window registered
+  EXPECT_EQ(utility.messages(), std::vector<std::string>{"TZReorgOk"});
+}
+
 TEST_F(StartUpTest, RunEndedAtOnceClosesTablesAndSendsNoNotification) {
   Write("CPYMDL.DAT", "1 2\r\n");
   keys.Push(runtime::key::kEscape);
