@@ -197,5 +197,14 @@ TEST_F(WindowTest, ShutdownDuringTheRoadIsPassedOnAfterIt) {
   desk.shutdown().Clear();
 }
 
+TEST_F(WindowTest, ScreenshotAfterASuccessfulRoad) {
+  ReorgFiles();
+  auto w = Open("spa", "REO");
+  w->Execute();
+  const std::string path = std::string(MENU_BUILD_DIR) + "/reorganization_window_done.png";
+  ASSERT_TRUE(w->form()->SaveImage(path));
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 }  // namespace
 }  // namespace reorg
