@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,13 @@ TEST_F(ModelFilesTest, TenRecordsBecomeTheTwoModelNumbers) {
   const std::string blanks(10 + 8, ' ');
   EXPECT_EQ(dir.Read("CPYMDL.DAT"), "  1" + blanks + "\r\n" + "  2" + blanks + "\r\n");
   EXPECT_FALSE(env->Used("TZ_CMDL"));
+  // An independent reader sees the same two records.
+  const std::string cmd = "/usr/bin/python3 -c \"import dbf, sys; t = dbf.Table(sys.argv[1]); "
+                          "t.open(); print([r.model_num for r in t], len(t)); t.close()\" '" +
+                          (dir.path() / "TZ_CMDL.DBF").string() + "' > '" +
+                          (dir.path() / "py.txt").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(dir.Read("py.txt"), "[1, 2] 2\n");
 }
 
 TEST_F(ModelFilesTest, ModelNumbersComeFromTheArguments) {
