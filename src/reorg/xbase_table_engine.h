@@ -56,13 +56,23 @@ class XbaseTableEngine : public TableEngine {
   void ApplySettings(const EngineSettings& settings) override;
 
  private:
-  xbase::WorkArea& area() { return env_.current(); }
-  const xbase::WorkArea& area() const { return const_cast<xbase::Environment&>(env_).current(); }
+  // The selected work area. An environment never drops a work area it has
+  // made, so the last one looked up is kept until another is selected.
+  xbase::WorkArea& area() const {
+    const int n = env_.selected();
+    if (n != area_number_) {
+      area_ = &env_.Area(n);
+      area_number_ = n;
+    }
+    return *area_;
+  }
   xbase::Status NeedTable() const;
 
   xbase::Environment& env_;
   const xbase::KeyFunctions& functions_;
   shell::System* system_;
+  mutable xbase::WorkArea* area_ = nullptr;
+  mutable int area_number_ = 0;
   // Text-entry borders when there is no system to hold them.
   bool delimiters_ = false;
 };
