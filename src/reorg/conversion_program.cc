@@ -1,6 +1,7 @@
 #include "reorg/conversion_program.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/runtime/number_format.h"
@@ -53,6 +54,7 @@ struct Source {
   FieldInfo field;
   // Numbers strictly between these fit the field without a closer look.
   double sure_low = 0, sure_high = 0;
+  double scale = 1;  // 10 to the field's decimals
   std::optional<std::string> copied;  // the old table's field
   int old_index = -1;                 // its position there, once known
   runtime::Value value;               // else this value
@@ -175,7 +177,7 @@ class ConversionRun {
     });
     sources_.clear();
     for (const FieldInfo& f : fields) {
-      Source s{f, 0, 0, std::nullopt, -1, EmptyValue(f)};
+      Source s{f, 0, 0, 1, std::nullopt, -1, EmptyValue(f)};
       SetSureFit(&s);
       for (const std::string& c : def_.copied) {
         if (runtime::EqualsNoCase(c.substr(0, 10), f.name)) s.copied = c;
@@ -193,10 +195,19 @@ class ConversionRun {
   static void SetSureFit(Source* s) {
     const FieldInfo& f = s->field;
     if (f.type != 'N' && f.type != 'F') return;
+    s->scale = std::pow(10.0, f.decimals);
     const int places = f.width - (f.decimals ? f.decimals + 1 : 0);
     if (places < 1) return;
     s->sure_high = std::pow(10.0, places) - 1;
     s->sure_low = places > 1 ? -(std::pow(10.0, places - 1) - 1) : 0;
+  }
+
+  // True when `v` has no more decimals than 10^decimals = `scale` allows
+  // (within binary noise), so storing it rounds nothing away.
+  static bool KeepsDecimals(double v, double scale) {
+    const double scaled = v * scale;
+    const double noise = 1e-6 + std::fabs(scaled) * 8 * std::numeric_limits<double>::epsilon();
+    return std::fabs(scaled - std::nearbyint(scaled)) <= noise;
   }
 
   static runtime::Value EmptyValue(const FieldInfo& f) {
@@ -226,7 +237,8 @@ class ConversionRun {
         if (r.ok()) v = std::move(r.value());
         return r.status();
       });
-      if (v.is_number() && v.number() > s.sure_low && v.number() < s.sure_high) {
+      if (v.is_number() && v.number() > s.sure_low && v.number() < s.sure_high &&
+          KeepsDecimals(v.number(), s.scale)) {
         record->push_back(std::move(v));
       } else {
         record->push_back(Fitted(std::move(v), s.field));
@@ -255,6 +267,9 @@ class ConversionRun {
     }
     if ((f.type == 'N' || f.type == 'F') && !runtime::NumberFits(v.number(), f.width, f.decimals)) {
       ctx_.Fail(runtime::err::kNumericOverflow, Where(f) + " does not fit" + Into(f) + ".");
+    }
+    if ((f.type == 'N' || f.type == 'F') && !KeepsDecimals(v.number(), std::pow(10.0, f.decimals))) {
+      ctx_.Fail(err::kValueDoesNotFit, Where(f) + " has more decimals than" + Into(f) + ".");
     }
     return v;
   }

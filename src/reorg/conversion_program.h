@@ -16,9 +16,9 @@
 //   EP0        CD0: the old table closed when opened here (else unlocked),
 //              the new table closed
 //
-// An old value that does not fit its new field (a number too wide, a text
-// longer than the field, another type) stops the program with an error
-// before it is inserted. The result is logical: true when the loop reached
+// An old value that does not fit its new field (a number too wide or with
+// more decimals than the field keeps, a text longer than the field, another
+// type) stops the program with an error before it is inserted. The result is logical: true when the loop reached
 // the old table's end, false when usercancel ended it early.
 #ifndef REORG_CONVERSION_PROGRAM_H_
 #define REORG_CONVERSION_PROGRAM_H_

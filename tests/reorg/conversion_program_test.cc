@@ -130,6 +130,7 @@ TEST_F(ConversionProgramTest, AValueThatDoesNotFitItsNewFieldStopsTheProgram) {
       {Value::Text("ABCDE"), Value::Num(1), err::kValueDoesNotFit},
       {Value::Text("AB   "), Value::Num(1234567890), runtime::err::kNumericOverflow},
       {Value::Num(3), Value::Num(1), runtime::err::kDataTypeMismatch},
+      {Value::Text("AB"), Value::Num(12.5, 1), err::kValueDoesNotFit},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(engine.CloseAll().ok());
