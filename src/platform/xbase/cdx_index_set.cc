@@ -325,6 +325,31 @@ Result<IndexSet::SeekResult> CdxIndexSet::Seek(const runtime::Value& value) {
   return r;
 }
 
+std::optional<std::string> CdxIndexSet::CurrentKey() {
+  if (order_ < 0 || nav_generation_ != generation_ || nav_recno_ != table_.recno()) return std::nullopt;
+  Result<TagKeys*> keys = Keys(tags_[static_cast<size_t>(order_)]);
+  if (!keys.ok() || (*keys)->AtEnd(nav_pos_)) return std::nullopt;
+  return std::string((*keys)->key(nav_pos_));
+}
+
+uint32_t CdxIndexSet::Ahead(int n) {
+  if (order_ < 0 || nav_generation_ != generation_) return 0;
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  Result<TagKeys*> keys = t.file->Keys(t.index);
+  if (!keys.ok()) return 0;
+  const TagKeys& k = **keys;
+  TagKeys::Pos p = nav_pos_;
+  bool forward = (n > 0) != t.info().descending;
+  for (int i = n > 0 ? n : -n; i > 0; --i) {
+    if (forward) k.Next(&p);
+    else if (!k.Prev(&p)) return 0;
+    if (k.AtEnd(p)) return 0;
+  }
+  return k.recno(p);
+}
+
+Status CdxIndexSet::Flush() { return SaveAll(); }
+
 Status CdxIndexSet::SaveAll() {
   Status first;
   for (const auto& f : files_) {

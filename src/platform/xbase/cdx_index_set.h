@@ -73,6 +73,9 @@ class CdxIndexSet : public IndexSet {
   Result<uint32_t> Next(uint32_t recno) override;
   Result<uint32_t> Prev(uint32_t recno) override;
   Result<SeekResult> Seek(const runtime::Value& key) override;
+  std::optional<std::string> CurrentKey() override;
+  uint32_t Ahead(int n) override;
+  Status Flush() override;
   Status Close() override;
 
   // IndexHooks.

@@ -35,6 +35,8 @@ class FileHandle {
   static Result<FileHandle> Create(const std::filesystem::path& path);
 
   bool is_open() const { return fd_ >= 0; }
+  // The open file's descriptor (-1 when closed), for mapping it.
+  int descriptor() const { return fd_; }
   const std::string& name() const { return name_; }
   const std::filesystem::path& path() const { return path_; }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,16 @@ class IndexSet : public IndexHooks {
     uint32_t recno = 0;  // the found record, else the next higher key's
   };
   virtual Result<SeekResult> Seek(const runtime::Value& key) = 0;
+  // The controlling tag's key, as stored, of the entry that First, Last,
+  // Next, Prev or Seek gave last, while the table stands on its record and
+  // no key has changed since; nullopt otherwise.
+  virtual std::optional<std::string> CurrentKey() = 0;
+  // The record `n` entries on from that entry in tag order (backwards
+  // when n < 0), to read ahead; 0 when there is none or no such entry.
+  virtual uint32_t Ahead(int n) = 0;
 
+  // Writes what is pending to the index files, which stay open.
+  virtual Status Flush() = 0;
   // Writes what is pending and closes the index files.
   virtual Status Close() = 0;
 };

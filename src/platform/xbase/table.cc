@@ -228,6 +228,7 @@ Status Table::Close() {
   }
   (void)UnlockAll();
   Unregister(dbf_);
+  map_.Reset();
   std::filesystem::path dbf_path = dbf_.path();
   dbf_.Close();
   memo_.reset();
@@ -242,6 +243,7 @@ Status Table::Close() {
 Status Table::Flush() {
   Status s = FlushWindow();
   if (s.ok() && header_dirty_) s = WriteHeaderCounts();
+  if (s.ok() && index_) s = index_->Flush();
   return s;
 }
 

@@ -7,9 +7,12 @@
 //
 // Buffering: an exclusive table keeps a window of consecutive records in
 // memory and writes changed ones when the window moves, on Flush and on
-// Close (header count and the 0x1A end byte with them). A shared table
-// re-reads the record at every move and writes every change at once,
-// under the record's lock (the header lock for appends).
+// Close (header count and the 0x1A end byte with them); it fills the window
+// from a read-only map of the .dbf, so that records in any order cost no
+// read call. The map is grown when records are read past it (after
+// appends) and dropped before zap shrinks the file and when pack replaces
+// it. A shared table re-reads the record at every move and writes every
+// change at once, under the record's lock (the header lock for appends).
 #ifndef PLATFORM_XBASE_TABLE_H_
 #define PLATFORM_XBASE_TABLE_H_
 
@@ -26,6 +29,7 @@
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/field.h"
 #include "platform/xbase/file_handle.h"
+#include "platform/xbase/file_map.h"
 #include "platform/xbase/index_set.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/record_view.h"
@@ -65,6 +69,7 @@ class Table : public RecordView {
   Status Close();
   // A temporary table (a cursor): its files are erased when it closes.
   void set_temporary(bool temporary) { temporary_ = temporary; }
+  // Writes what is pending: records, header and the open index files.
   Status Flush();
 
   const std::string& file_name() const { return dbf_.name(); }  // as on disk
@@ -109,6 +114,9 @@ class Table : public RecordView {
   // blank end-of-table record; anything larger is an invalid argument.
   Status Go(uint32_t recno);
   uint32_t recno() const { return recno_; }
+  // A hint that record `recno` is wanted soon: exclusive use starts
+  // fetching its bytes from memory. Anything else is ignored.
+  void Prefetch(uint32_t recno) const;
   bool at_phantom() const { return recno_ == 0 || recno_ > header_.record_count; }
   const uint8_t* record() const { return cur_; }
   bool deleted() const { return cur_[0] == '*'; }
@@ -154,6 +162,7 @@ class Table : public RecordView {
   Status Init(FileHandle dbf, const runtime::FileResolver& files, std::string_view dbf_name,
               const OpenOptions& options);
   Status LoadWindow(uint32_t recno);
+  Status ReadRecords(uint64_t offset, uint8_t* to, size_t n);
   Status FlushWindow();
   Status WriteHeaderCounts();
   Status CheckWritable(const char* what) const;
@@ -167,6 +176,7 @@ class Table : public RecordView {
   }
 
   FileHandle dbf_;
+  FileMap map_;  // exclusive use: the .dbf, read-only
   std::optional<MemoFile> memo_;
   std::unique_ptr<IndexSet> index_;
   DbfHeader header_;

@@ -104,6 +104,7 @@ Status Table::Pack() {
   if (!s.ok()) return s;
 
   TableFileRenamed(dbf_, *out);
+  map_.Reset();
   dbf_ = std::move(*out);
   if (new_memo) memo_.emplace(std::move(*new_memo));
   header_.record_count = kept;
@@ -126,6 +127,7 @@ Status Table::Zap() {
   cur_ = blank_.data();
   recno_ = 0;
   header_.record_count = 0;
+  map_.Reset();  // before the file shrinks under it
   Touch();
   s = WriteHeaderCounts();
   uint8_t end = dbf::kEndOfFile;

@@ -10,12 +10,6 @@
 
 namespace xbase {
 
-namespace {
-
-constexpr size_t kJumpBytes = 512;
-
-}  // namespace
-
 uint8_t* Table::SlotFor(uint32_t recno) {
   return window_.data() + static_cast<size_t>(recno - win_first_) * header_.record_length;
 }
@@ -43,18 +37,17 @@ Status Table::Go(uint32_t recno) {
 }
 
 Status Table::LoadWindow(uint32_t recno) {
-  // A jump away from the window (a walk in tag order) reads a few records;
-  // reading on from either end of it reads a whole window.
+  // A jump away from the window (a walk in tag order) reads just the
+  // record; reading on from either end of it reads a whole window.
   bool adjacent = win_count_ == 0 || recno == win_first_ + win_count_ || recno + 1 == win_first_;
-  uint32_t capacity = adjacent ? window_capacity_
-                               : std::min(window_capacity_, std::max<uint32_t>(1, kJumpBytes / header_.record_length));
+  uint32_t capacity = adjacent ? window_capacity_ : 1;
   uint32_t first = recno;
   if (win_count_ > 0 && recno < win_first_ && capacity > 1)
     first = recno >= capacity ? recno - capacity + 1 : 1;
   uint32_t n = std::min(capacity, header_.record_count - first + 1);
   size_t rl = header_.record_length;
   win_count_ = 0;
-  Status s = dbf_.ReadAt(header_.header_length + static_cast<uint64_t>(first - 1) * rl,
+  Status s = ReadRecords(header_.header_length + static_cast<uint64_t>(first - 1) * rl,
                          window_.data(), n * rl);
   if (!s.ok()) {
     cur_ = blank_.data();
@@ -66,6 +59,26 @@ Status Table::LoadWindow(uint32_t recno) {
   cur_ = SlotFor(recno);
   recno_ = recno;
   return Status::OK();
+}
+
+Status Table::ReadRecords(uint64_t offset, uint8_t* to, size_t n) {
+  // Exclusive use: nobody else changes the file, so its map stays right;
+  // records past the map (appended since) grow it to the file's size.
+  if (mode_ == OpenMode::kExclusive && (map_.Covers(offset, n) || map_.Map(dbf_)) &&
+      map_.Covers(offset, n)) {
+    std::memcpy(to, map_.data() + offset, n);
+    return Status::OK();
+  }
+  return dbf_.ReadAt(offset, to, n);
+}
+
+void Table::Prefetch(uint32_t recno) const {
+  if (recno == 0 || recno > header_.record_count) return;
+  size_t rl = header_.record_length;
+  uint64_t offset = header_.header_length + static_cast<uint64_t>(recno - 1) * rl;
+  if (!map_.Covers(offset, rl)) return;
+  __builtin_prefetch(map_.data() + offset);
+  __builtin_prefetch(map_.data() + offset + rl - 1);
 }
 
 Status Table::FlushWindow() {

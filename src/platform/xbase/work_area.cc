@@ -1,8 +1,19 @@
 #include "platform/xbase/work_area.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace xbase {
 
 namespace err = runtime::err;
+
+namespace {
+
+constexpr int kReadAhead = 8;
+
+}  // namespace
 
 Status WorkArea::Attach(std::unique_ptr<Table> table, std::string alias) {
   table_ = std::move(table);
@@ -59,6 +70,10 @@ Status WorkArea::StepRaw(int direction, uint32_t* next) {
                               : (direction > 0 ? idx->Next(table_->recno()) : idx->Prev(table_->recno()));
     if (!r.ok()) return r.status();
     *next = *r;
+    // Records in tag order lie anywhere in the file: start fetching the
+    // ones a few steps on while this one is read.
+    if (*next != 0 && table_->mode() == OpenMode::kExclusive)
+      table_->Prefetch(idx->Ahead(direction > 0 ? kReadAhead : -kReadAhead));
     return Status::OK();
   }
   uint32_t cur = eof_ ? count + 1 : table_->recno();
@@ -336,11 +351,23 @@ Status WorkArea::Seek(const runtime::Value& key, bool near) {
   if (!ordered())
     return Status::InvalidArgument("Table " + table_->file_name() + " has no order set",
                                    err::kNoOrderSet);
-  Result<IndexSet::SeekResult> r = table_->index_set()->Seek(key);
+  IndexSet* idx = table_->index_set();
+  Result<IndexSet::SeekResult> r = idx->Seek(key);
   if (!r.ok()) return r.status();
-  if (!r->found) return near && r->recno != 0 ? MoveTo(r->recno) : ToEnd();
-  found_ = true;
-  return MoveTo(r->recno);
+  if (r->recno == 0 || (!r->found && !near)) return ToEnd();
+  s = MoveTo(r->recno);
+  if (s.ok()) s = Settle(+1);  // past hidden records, in tag order
+  if (!s.ok() || eof_) return s;
+  found_ = r->found;
+  if (found_ && table_->recno() != r->recno) {
+    // The hidden records passed over may have held the only matches.
+    // Keys are compared over the tag's key length, as the seek does.
+    std::optional<std::string> at = idx->CurrentKey();
+    found_ = at && key.is_text() &&
+             at->starts_with(std::string_view(key.text()).substr(0, at->size()));
+  }
+  if (!found_ && !near) return ToEnd();
+  return Status::OK();
 }
 
 Result<uint32_t> WorkArea::CopyToArray(const RecordPredicate& cond, runtime::Value* array) {

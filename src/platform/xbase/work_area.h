@@ -89,9 +89,10 @@ class WorkArea {
   // Order and seek (need the table's index set).
   std::string order() const;
   Status SetOrder(std::string_view tag);
-  // Seeks `key` in the controlling tag: on the record when found; else, with
-  // `near`, on the record of the next higher key, otherwise at the end
-  // (found() false either way).
+  // Seeks `key` in the controlling tag: on the first visible record whose
+  // key begins with `key` when there is one; else, with `near`, on the
+  // first visible record after where the key would stand, otherwise at the
+  // end (found() false either way).
   Status Seek(const runtime::Value& key, bool near = false);
 
   // COPY TO ARRAY: the non-memo fields of every visible record for which

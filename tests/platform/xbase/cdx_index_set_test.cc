@@ -140,6 +140,79 @@ TEST_F(CdxIndexSetTest, SeekExactNearestAndPrefix) {
   EXPECT_EQ(area().Seek(Value::Num(1)).error_number(), runtime::err::kDataTypeMismatch);
 }
 
+// With deleted records hidden, a seek passes over them in tag order: it
+// lands on the first visible record that matches (or, nearest, on the first
+// visible one after the key) and fails when the only matches are deleted.
+TEST_F(CdxIndexSetTest, SeekPassesOverHiddenDeletedRecords) {
+  ASSERT_TRUE(env->Create("S", {{"Nombre", 'C', 4, 0}}).ok());
+  const struct {
+    const char* key;
+    bool deleted;
+  } rows[] = {{"A", false}, {"B", true}, {"B", true},  {"B", false}, {"BB", false},
+              {"C", true},  {"D", false}, {"E", true}, {"E", true}};
+  for (const auto& row : rows) {
+    ASSERT_TRUE(area().Insert({Value::Text(row.key)}).ok());
+    if (row.deleted) {
+      ASSERT_TRUE(area().Delete().ok());
+    }
+  }
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "nombre", "nombre").ok());
+  struct Case {
+    const char* key;
+    bool near;
+    bool hidden;
+    bool found;
+    uint32_t recno;  // 0: at the end
+  } cases[] = {
+      {"A", false, true, true, 1},
+      {"B", false, true, true, 4},     // 2 and 3 are deleted
+      {"B   ", false, true, true, 4},  // the whole key
+      {"BB", false, true, true, 5},
+      {"C", false, true, false, 0},    // its only record is deleted
+      {"C", true, true, false, 7},     // nearest: D, the next visible
+      {"CZ", true, true, false, 7},
+      {"E", false, true, false, 0},
+      {"E", true, true, false, 0},     // nothing visible after it
+      {"DZ", true, true, false, 0},
+      {"B", false, false, true, 2},    // deleted records shown
+      {"C", false, false, true, 6},
+      {"E", true, false, true, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.near ? " near" : "") + (c.hidden ? " hidden" : " shown"));
+    env->settings().deleted_hidden = c.hidden;
+    ASSERT_TRUE(area().GoTop().ok());  // the seek does not depend on where it starts
+    ASSERT_TRUE(area().Seek(Value::Text(c.key), c.near).ok());
+    EXPECT_EQ(area().found(), c.found);
+    EXPECT_EQ(area().eof(), c.recno == 0);
+    EXPECT_EQ(area().recno(), c.recno == 0 ? area().record_count() + 1 : c.recno);
+  }
+  // Skipping goes on from the record found.
+  env->settings().deleted_hidden = true;
+  ASSERT_TRUE(area().Seek(Value::Text("B")).ok());
+  ASSERT_TRUE(area().Skip(1).ok());
+  EXPECT_EQ(area().recno(), 5u);
+}
+
+// Flushing the table writes the index changes too, with the table open.
+TEST_F(CdxIndexSetTest, FlushWritesTheIndexFiles) {
+  ASSERT_TRUE(env->Create("F", {{"Nombre", 'C', 6, 0}}).ok());
+  for (const char* n : {"PEREZ", "GOMEZ"}) ASSERT_TRUE(area().Insert({Value::Text(n)}).ok());
+  ASSERT_TRUE(IndexOn(*area().table(), fns, "nombre", "nombre").ok());
+  ASSERT_TRUE(area().Insert({Value::Text("ABAD")}).ok());
+  ASSERT_TRUE(area().Go(1).ok());
+  ASSERT_TRUE(area().Replace("nombre", Value::Text("ZAPATA")).ok());
+  EXPECT_EQ(Stored("F.CDX")["NOMBRE"], (Entries{{"GOMEZ ", 2}, {"PEREZ ", 1}}));
+  ASSERT_TRUE(area().Flush().ok());
+  const Entries now{{"ABAD  ", 3}, {"GOMEZ ", 2}, {"ZAPATA", 1}};
+  EXPECT_EQ(Stored("F.CDX")["NOMBRE"], now);
+  // The set stays open and in use.
+  ASSERT_TRUE(area().Seek(Value::Text("GO")).ok());
+  EXPECT_EQ(area().recno(), 2u);
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Stored("F.CDX")["NOMBRE"], now);
+}
+
 TEST_F(CdxIndexSetTest, MissingStructuralIndexIs1707ThenOpensWithoutIt) {
   CopyFixture("FXCLI");
   std::filesystem::remove(dir / "FXCLI.cdx");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/dispatcher.h"
 #include "platform/runtime/text.h"
@@ -144,6 +148,77 @@ TEST_F(TableTest, HeaderCountAndEndByteStayTrueAcrossBufferedAppends) {
   EXPECT_EQ(b.substr(hl + 1, 5), "first");
   EXPECT_EQ(b.substr(hl + 9999 * 101 + 1, 4), "9999");
   EXPECT_EQ(uint8_t(b.back()), 0x1A);
+}
+
+// An exclusive table reads records through a map of its file. Read in any
+// order, they are the ones last written: after appends (the file grew past
+// the map), changes, pack (a new file) and zap (the file shrank).
+TEST_F(TableTest, RecordsReadInAnyOrderAfterAppendChangePackAndZap) {
+  auto t = Table::Create(files, "big", {{"Num", 'N', 8, 0}, {"Texto", 'C', 190, 0}});
+  ASSERT_TRUE(t.ok());
+  Table& tb = **t;
+  std::vector<double> want;  // Num of record i + 1
+  std::mt19937 rng(3);
+  auto append = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      double v = static_cast<double>(want.size() + 1);
+      ASSERT_TRUE(tb.AppendValues({Value::Num(v), Value::Text("t" + std::to_string(i))}).ok());
+      want.push_back(v);
+    }
+  };
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(tb.record_count(), want.size());
+    std::vector<uint32_t> order(want.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (uint32_t r : order) {
+      ASSERT_TRUE(tb.Go(r).ok());
+      ASSERT_EQ(tb.Get(size_t{0})->number(), want[r - 1]) << "record " << r;
+    }
+  };
+  append(3000);  // far more than one window
+  check("appended");
+  append(700);
+  check("appended past the map");
+  for (uint32_t r = 7; r <= want.size(); r += 7) {
+    ASSERT_TRUE(tb.Go(r).ok());
+    ASSERT_TRUE(tb.Replace(0, Value::Num(-want[r - 1])).ok());
+    want[r - 1] = -want[r - 1];
+  }
+  check("changed");
+  std::vector<double> kept;
+  for (uint32_t r = 1; r <= want.size(); ++r) {
+    if (r % 3 == 0) {
+      ASSERT_TRUE(tb.Go(r).ok());
+      ASSERT_TRUE(tb.SetDeleted(true).ok());
+    } else {
+      kept.push_back(want[r - 1]);
+    }
+  }
+  ASSERT_TRUE(tb.Pack().ok());
+  want = kept;
+  check("packed");
+  ASSERT_TRUE(tb.Zap().ok());
+  want.clear();
+  append(5);
+  check("zapped");
+  append(2000);
+  ASSERT_TRUE(tb.Close().ok());
+  for (OpenMode mode : {OpenMode::kExclusive, OpenMode::kShared}) {
+    OpenOptions o;
+    o.mode = mode;
+    auto again = Table::Open(files, "big", o);
+    ASSERT_TRUE(again.ok());
+    t = std::move(again);
+    Table& reopened = **t;
+    ASSERT_EQ(reopened.record_count(), want.size());
+    for (uint32_t r = static_cast<uint32_t>(want.size()); r >= 1; r /= 2) {
+      ASSERT_TRUE(reopened.Go(r).ok());
+      EXPECT_EQ(reopened.Get(size_t{0})->number(), want[r - 1]);
+    }
+    ASSERT_TRUE(reopened.Close().ok());
+  }
 }
 
 TEST_F(TableTest, OpenReportsMissingAndDeniedFiles) {
