@@ -7,12 +7,13 @@
 //
 // Buffering: an exclusive table keeps a window of consecutive records in
 // memory and writes changed ones when the window moves, on Flush and on
-// Close (header count and the 0x1A end byte with them); it fills the window
-// from a read-only map of the .dbf, so that records in any order cost no
-// read call. The map is grown when records are read past it (after
-// appends) and dropped before zap shrinks the file and when pack replaces
-// it. A shared table re-reads the record at every move and writes every
-// change at once, under the record's lock (the header lock for appends).
+// Close (header count and the 0x1A end byte with them). A move away from
+// the window (a walk in tag order) takes just that record, from a read-only
+// map of the .dbf, so that records in any order cost no read call; the map
+// is grown when records are read past it (after appends) and dropped
+// before zap shrinks the file and when pack replaces it. A shared table
+// re-reads the record at every move and writes every change at once, under
+// the record's lock (the header lock for appends).
 #ifndef PLATFORM_XBASE_TABLE_H_
 #define PLATFORM_XBASE_TABLE_H_
 
@@ -162,7 +163,7 @@ class Table : public RecordView {
   Status Init(FileHandle dbf, const runtime::FileResolver& files, std::string_view dbf_name,
               const OpenOptions& options);
   Status LoadWindow(uint32_t recno);
-  Status ReadRecords(uint64_t offset, uint8_t* to, size_t n);
+  Status ReadJump(uint64_t offset, uint8_t* to, size_t n);
   Status FlushWindow();
   Status WriteHeaderCounts();
   Status CheckWritable(const char* what) const;

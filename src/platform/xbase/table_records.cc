@@ -47,8 +47,9 @@ Status Table::LoadWindow(uint32_t recno) {
   uint32_t n = std::min(capacity, header_.record_count - first + 1);
   size_t rl = header_.record_length;
   win_count_ = 0;
-  Status s = ReadRecords(header_.header_length + static_cast<uint64_t>(first - 1) * rl,
-                         window_.data(), n * rl);
+  uint64_t offset = header_.header_length + static_cast<uint64_t>(first - 1) * rl;
+  Status s = capacity == 1 ? ReadJump(offset, window_.data(), n * rl)
+                           : dbf_.ReadAt(offset, window_.data(), n * rl);
   if (!s.ok()) {
     cur_ = blank_.data();
     recno_ = 0;
@@ -61,9 +62,11 @@ Status Table::LoadWindow(uint32_t recno) {
   return Status::OK();
 }
 
-Status Table::ReadRecords(uint64_t offset, uint8_t* to, size_t n) {
-  // Exclusive use: nobody else changes the file, so its map stays right;
-  // records past the map (appended since) grow it to the file's size.
+// A whole window is read with one call. A jump, in exclusive use, comes
+// from the map of the file instead: no call per record, and only the pages
+// that jumps touch are mapped in. Nobody else changes the file then, so the
+// map stays right; records past it (appended since) grow it to the file.
+Status Table::ReadJump(uint64_t offset, uint8_t* to, size_t n) {
   if (mode_ == OpenMode::kExclusive && (map_.Covers(offset, n) || map_.Map(dbf_)) &&
       map_.Covers(offset, n)) {
     std::memcpy(to, map_.data() + offset, n);
