@@ -45,23 +45,6 @@ bool FastParseDecimal(const uint8_t* p, int width, double* out) {
   return true;
 }
 
-double ParseDecimal(const uint8_t* p, int width) {
-  double fast;
-  if (FastParseDecimal(p, width, &fast)) return fast == 0 ? 0 : fast;
-  // Anything else as strtod reads it, blanks and NULs around it ignored.
-  char buf[64];
-  int n = 0;
-  int start = 0, end = width;
-  while (start < end && (p[start] == ' ' || p[start] == 0)) ++start;
-  while (end > start && (p[end - 1] == ' ' || p[end - 1] == 0)) --end;
-  for (int i = start; i < end && n < 63; ++i) buf[n++] = p[i] == ',' ? '.' : static_cast<char>(p[i]);
-  buf[n] = '\0';
-  if (n == 0) return 0;
-  char* stop = nullptr;
-  double v = std::strtod(buf, &stop);
-  if (stop == buf || !std::isfinite(v)) return 0;
-  return v;
-}
 
 // The decimal text of `value` right-aligned in `width` with `decimals`
 // places, as runtime::FormatNumber writes it; false when the value needs
@@ -100,6 +83,24 @@ Status Mismatch(const Field& f) {
 }
 
 }  // namespace
+
+double ParseDecimal(const uint8_t* p, int width) {
+  double fast;
+  if (FastParseDecimal(p, width, &fast)) return fast == 0 ? 0 : fast;
+  // Anything else as strtod reads it, blanks and NULs around it ignored.
+  char buf[64];
+  int n = 0;
+  int start = 0, end = width;
+  while (start < end && (p[start] == ' ' || p[start] == 0)) ++start;
+  while (end > start && (p[end - 1] == ' ' || p[end - 1] == 0)) --end;
+  for (int i = start; i < end && n < 63; ++i) buf[n++] = p[i] == ',' ? '.' : static_cast<char>(p[i]);
+  buf[n] = '\0';
+  if (n == 0) return 0;
+  char* stop = nullptr;
+  double v = std::strtod(buf, &stop);
+  if (stop == buf || !std::isfinite(v)) return 0;
+  return v;
+}
 
 runtime::Value DecodeField(const Field& f, const uint8_t* p) {
   using runtime::Value;

@@ -23,6 +23,10 @@
 
 namespace xbase {
 
+// The number in the stored text of an N or F field (blanks, a sign, digits,
+// a point and digits; other forms as strtod reads them); blanks give 0.
+double ParseDecimal(const uint8_t* text, int width);
+
 // REQUIRES: !field.is_memo(). `field_bytes` points at the field in a record.
 runtime::Value DecodeField(const Field& field, const uint8_t* field_bytes);
 

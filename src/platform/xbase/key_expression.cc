@@ -9,6 +9,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/text.h"
+#include "platform/xbase/field_codec.h"
 
 namespace xbase {
 namespace key_internal {
@@ -49,38 +50,8 @@ class Node {
 using NodePtr = std::shared_ptr<const Node>;
 
 double ParseDecimal(std::string_view raw) {
-  // The stored form of N fields: blanks, an optional sign, digits, an
-  // optional point and digits. Up to 15 digits the integer and the power of
-  // ten are exact, so the quotient is the correctly rounded value, as strtod.
-  size_t i = 0;
-  const size_t end = raw.size();
-  while (i < end && raw[i] == ' ') ++i;
-  bool negative = i < end && raw[i] == '-';
-  if (negative) ++i;
-  uint64_t mantissa = 0;
-  int digits = 0, decimals = -1;
-  for (; i < end; ++i) {
-    char c = raw[i];
-    if (c >= '0' && c <= '9') {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-      ++digits;
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
-  }
-  if (i == end && digits <= 15) {
-    static constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    double v = static_cast<double>(mantissa) / kPow10[decimals < 0 ? 0 : decimals];
-    return negative ? -v : v;
-  }
-  char buf[64];
-  size_t n = std::min(raw.size(), sizeof buf - 1);
-  std::memcpy(buf, raw.data(), n);
-  buf[n] = '\0';
-  return std::strtod(buf, nullptr);  // blanks give 0
+  return xbase::ParseDecimal(reinterpret_cast<const uint8_t*>(raw.data()),
+                             static_cast<int>(raw.size()));
 }
 
 char KeyType(char stored) {
