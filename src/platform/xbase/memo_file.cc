@@ -101,16 +101,20 @@ Result<std::string> MemoFile::Read(uint32_t block, uint32_t* type) const {
 Result<uint32_t> MemoFile::Append(std::string_view data, uint32_t type) {
   if (data.empty()) return 0u;
   if (dbt_) return AppendDbt(data);
-  uint32_t block = next_free_;
-  uint64_t total = fpt::kBlockHeaderSize + data.size();
-  uint64_t blocks = (total + block_size_ - 1) / block_size_;
-  if (block + blocks > 0xFFFFFFFFull)
-    return Status::IoError("Memo file " + file_.name() + " is full", runtime::err::kWriteError);
-  std::vector<uint8_t> buf(blocks * block_size_, 0);
+  const uint64_t total = fpt::kBlockHeaderSize + data.size();
+  std::vector<uint8_t> buf((total + block_size_ - 1) / block_size_ * block_size_, 0);
   StoreBE32(buf.data() + fpt::kBlockTypeOffset, type);
   StoreBE32(buf.data() + fpt::kBlockLengthOffset, static_cast<uint32_t>(data.size()));
   std::copy(data.begin(), data.end(), buf.begin() + fpt::kBlockHeaderSize);
-  uint64_t offset = static_cast<uint64_t>(block) * block_size_;
+  return WriteAtFreeBlock(buf);
+}
+
+Result<uint32_t> MemoFile::WriteAtFreeBlock(const std::vector<uint8_t>& buf) {
+  const uint32_t block = next_free_;
+  const uint64_t blocks = buf.size() / block_size_;
+  if (block + blocks > 0xFFFFFFFFull)
+    return Status::IoError("Memo file " + file_.name() + " is full", runtime::err::kWriteError);
+  const uint64_t offset = static_cast<uint64_t>(block) * block_size_;
   Status s = file_.WriteAt(offset, buf.data(), buf.size());
   if (!s.ok()) return s;
   next_free_ = static_cast<uint32_t>(block + blocks);
@@ -153,20 +157,11 @@ Result<std::string> MemoFile::ReadDbt(uint32_t block) const {
 
 Result<uint32_t> MemoFile::AppendDbt(std::string_view data) {
   if (next_free_ == 0) next_free_ = 1;
-  uint32_t block = next_free_;
-  uint64_t total = data.size() + 2;
-  uint64_t blocks = (total + block_size_ - 1) / block_size_;
-  std::vector<uint8_t> buf(blocks * block_size_, 0);
+  const uint64_t total = data.size() + 2;
+  std::vector<uint8_t> buf((total + block_size_ - 1) / block_size_ * block_size_, 0);
   std::copy(data.begin(), data.end(), buf.begin());
   buf[data.size()] = buf[data.size() + 1] = 0x1A;
-  uint64_t offset = static_cast<uint64_t>(block) * block_size_;
-  Status s = file_.WriteAt(offset, buf.data(), buf.size());
-  if (!s.ok()) return s;
-  next_free_ = static_cast<uint32_t>(block + blocks);
-  s = WriteHeader();
-  if (!s.ok()) return s;
-  size_ = std::max<uint64_t>(size_, offset + buf.size());
-  return block;
+  return WriteAtFreeBlock(buf);
 }
 
 }  // namespace xbase

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/xbase/file_handle.h"
 #include "platform/xbase/status.h"
@@ -42,6 +43,9 @@ class MemoFile {
   Status WriteHeader();
   Result<std::string> ReadDbt(uint32_t block) const;
   Result<uint32_t> AppendDbt(std::string_view data);
+  // Writes whole blocks at the first free block and moves it on; returns
+  // the block written. REQUIRES: buf.size() is a multiple of the block size.
+  Result<uint32_t> WriteAtFreeBlock(const std::vector<uint8_t>& buf);
   FileHandle file_;
   bool dbt_ = false;
   uint32_t block_size_ = 64;
