@@ -5,7 +5,7 @@
 
 namespace reorg {
 
-void RunCreateProgram(const Context& ctx, const TableDefinition& table) {
+void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table) {
   const std::string name = runtime::ToUpperAscii(table.table);
   ctx.Message("Creando la tabla " + name + " (Local).");
   const runtime::Value tz_struct = MakeTzStruct(table);
@@ -28,8 +28,8 @@ void RunCreateProgram(const Context& ctx, const TableDefinition& table) {
   ctx.Do([&] { return ctx.tables.CloseCurrent(); });
 }
 
-void RegisterCreatePrograms(const Context& ctx, const std::vector<TableDefinition>& tables) {
-  for (const TableDefinition& t : tables) {
+void RegisterCreatePrograms(const Context& ctx, const std::vector<catalog::TableDefinition>& tables) {
+  for (const catalog::TableDefinition& t : tables) {
     ctx.rt.registry().Register("", t.program, [&ctx, &t](runtime::Args) {
       RunCreateProgram(ctx, t);
       return runtime::Value();

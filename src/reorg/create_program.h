@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "reorg/context.h"
-#include "reorg/definitions.h"
+#include "catalog/definitions.h"
 
 namespace reorg {
 
-void RunCreateProgram(const Context& ctx, const TableDefinition& table);
+void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table);
 
 // Registers each definition's program as a program file by its name.
 // `tables` must outlive the registry's use of the programs.
-void RegisterCreatePrograms(const Context& ctx, const std::vector<TableDefinition>& tables);
+void RegisterCreatePrograms(const Context& ctx, const std::vector<catalog::TableDefinition>& tables);
 
 }  // namespace reorg
 

@@ -5,7 +5,7 @@
 
 namespace reorg {
 
-void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool check) {
+void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, bool check) {
   const std::string table = runtime::ToUpperAscii(index.table);
   const std::string cdx = IndexFile(table);
   if (ctx.rt.files().Exists(cdx)) {
@@ -18,7 +18,7 @@ void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool chec
   open.without_missing_index = true;
   ctx.Do([&] { return ctx.tables.Open(table, open); });
   if (!check) ctx.Do([&] { return ctx.tables.Pack(); });
-  for (const TagDefinition& tag : index.tags) {
+  for (const catalog::TagDefinition& tag : index.tags) {
     if (!check) ctx.Message("Creando el índice " + runtime::ToUpperAscii(tag.name) + " ...");
     const std::string key = KeyExpression(tag.parts);
     ctx.Do([&] { return ctx.tables.BuildTag(tag.name, key); });
@@ -26,8 +26,8 @@ void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool chec
   }
 }
 
-void RegisterIndexPrograms(const Context& ctx, const std::vector<IndexDefinition>& indexes) {
-  for (const IndexDefinition& d : indexes) {
+void RegisterIndexPrograms(const Context& ctx, const std::vector<catalog::IndexDefinition>& indexes) {
+  for (const catalog::IndexDefinition& d : indexes) {
     ctx.rt.registry().Register("", d.program, [&ctx, &d](runtime::Args args) {
       const bool check = !args.empty() && args[0].IsTrue();
       RunIndexProgram(ctx, d, check);

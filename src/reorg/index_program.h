@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "reorg/context.h"
-#include "reorg/definitions.h"
+#include "catalog/definitions.h"
 
 namespace reorg {
 
-void RunIndexProgram(const Context& ctx, const IndexDefinition& index, bool check);
+void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, bool check);
 
 // Registers each definition's program as a program file by its name.
 // `indexes` must outlive the registry's use of the programs.
-void RegisterIndexPrograms(const Context& ctx, const std::vector<IndexDefinition>& indexes);
+void RegisterIndexPrograms(const Context& ctx, const std::vector<catalog::IndexDefinition>& indexes);
 
 }  // namespace reorg
 

@@ -17,7 +17,7 @@ std::string Str(const std::string& what, int width, int decimals) {
 
 }  // namespace
 
-std::string KeyPartExpression(const KeyPart& part) {
+std::string KeyPartExpression(const catalog::KeyPart& part) {
   switch (part.type) {
     case 'N':
       if (part.descending) {
@@ -36,34 +36,13 @@ std::string KeyPartExpression(const KeyPart& part) {
   }
 }
 
-int KeyPartLength(const KeyPart& part) {
-  switch (part.type) {
-    case 'N':
-      return part.descending ? part.width + 1 : part.width;
-    case 'C':
-      return part.width;
-    case 'D':
-      return part.descending ? 15 : 8;
-    case 'T':
-      return part.descending ? 15 : 14;
-    default:
-      return 0;
-  }
-}
-
-std::string KeyExpression(const std::vector<KeyPart>& parts) {
+std::string KeyExpression(const std::vector<catalog::KeyPart>& parts) {
   std::string e;
-  for (const KeyPart& p : parts) {
+  for (const catalog::KeyPart& p : parts) {
     if (!e.empty()) e += "+";
     e += KeyPartExpression(p);
   }
   return e;
-}
-
-int KeyLength(const std::vector<KeyPart>& parts) {
-  int n = 0;
-  for (const KeyPart& p : parts) n += KeyPartLength(p);
-  return n;
 }
 
 }  // namespace reorg

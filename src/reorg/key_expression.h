@@ -19,18 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "reorg/definitions.h"
+#include "catalog/definition_checks.h"
 
 namespace reorg {
 
 // The largest value of an N(w,d) field, as text: "99", "9999999.999".
 std::string LargestValueText(int width, int decimals);
 
-std::string KeyPartExpression(const KeyPart& part);
-int KeyPartLength(const KeyPart& part);
+std::string KeyPartExpression(const catalog::KeyPart& part);
 
-std::string KeyExpression(const std::vector<KeyPart>& parts);
-int KeyLength(const std::vector<KeyPart>& parts);
+std::string KeyExpression(const std::vector<catalog::KeyPart>& parts);
 
 }  // namespace reorg
 

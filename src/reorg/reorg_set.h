@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "reorg/definitions.h"
+#include "catalog/definitions.h"
 
 namespace reorg {
 
 // tza0474, tza0165, tzt0476, tzt0477, tzt0478, tzt0479.
-const std::vector<TableDefinition>& ReorgTableDefinitions();
+const std::vector<catalog::TableDefinition>& ReorgTableDefinitions();
 // tzi0474, tzi0165, tzi0476, tzi0477, tzi0478, tzi0479.
-const std::vector<IndexDefinition>& ReorgIndexDefinitions();
+const std::vector<catalog::IndexDefinition>& ReorgIndexDefinitions();
 
 }  // namespace reorg
 

@@ -9,7 +9,7 @@ namespace reorg {
 void Reorgtbl(const Context& ctx) {
   ctx.Message("1. Bloqueando el uso de tablas a reorganizar.");
   ctx.rt.registry().Call("tzlock");
-  for (const TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
+  for (const catalog::TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
 }
 
 void TzRpgm2(const Context& ctx) {
@@ -48,7 +48,7 @@ void Reindex(const Context& ctx) {
   s.safety = false;
   ctx.tables.ApplySettings(s);
   ctx.Do([&] { return ctx.tables.CloseAll(); });
-  for (const IndexDefinition& d : ReorgIndexDefinitions()) {
+  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) {
     ctx.rt.registry().Call(d.program, runtime::Args(&tzidxchk, 1));
   }
   ctx.Do([&] { return ctx.tables.CloseAll(); });

@@ -9,8 +9,7 @@ namespace reorg {
 
 TzReorgWindow::TzReorgWindow(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables,
                              std::string language, std::string type)
-    : rt_(rt),
-      desktop_(desktop),
+    : desktop_(desktop),
       state_(std::move(language), std::move(type)),
       road_(rt, tables, state_, *this) {
   Build();

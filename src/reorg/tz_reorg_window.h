@@ -29,12 +29,13 @@
 #include "reorg/reorg_road.h"
 #include "reorg/reorg_window_state.h"
 #include "reorg/table_engine.h"
+#include "shell/window_names.h"
 
 namespace reorg {
 
-constexpr std::string_view kReorgWindowName = "tzReorgWindow";
+constexpr std::string_view kReorgWindowName = shell::kReorgWindowForm;
 constexpr std::string_view kStatusMember = "messagetext";
-constexpr std::string_view kListMember = "output";
+constexpr std::string_view kListMember = shell::kReorgWindowList;
 constexpr std::string_view kExecuteMember = "okbutton";
 constexpr std::string_view kCancelMember = "cancelbutton";
 
@@ -74,7 +75,6 @@ class TzReorgWindow : public ReorgView {
   void Build();
   void Ended();
 
-  runtime::Runtime& rt_;
   ui::Desktop& desktop_;
   ReorgWindowState state_;
   ReorgRoad road_;

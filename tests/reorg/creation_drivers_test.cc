@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 #include "fake_table_engine.h"
 #include "reorg/program_numbers.h"
+#include "support/recording_reporter.h"
 
 namespace reorg {
 namespace {
@@ -32,11 +33,6 @@ class Tables : public FakeTableEngine {
 
  private:
   std::vector<std::string>& calls_;
-};
-
-class SilentReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error&, std::string_view) override {}
 };
 
 class DriversTest : public ::testing::Test {
@@ -70,7 +66,7 @@ class DriversTest : public ::testing::Test {
   }
 
   runtime::Runtime rt;
-  SilentReporter reporter;
+  testsupport::RecordingReporter reporter;
   std::vector<std::string> calls;
   Tables tables;
 };

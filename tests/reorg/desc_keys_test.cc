@@ -4,6 +4,7 @@
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
+#include "support/recording_reporter.h"
 
 namespace reorg {
 namespace {
@@ -96,9 +97,7 @@ TEST(DescKeyFunctionsTest, CallableByNameWithNoProcedureFileLoaded) {
 
 TEST(DescKeyFunctionsTest, TzdescOfANonTextIsAnError) {
   runtime::Runtime rt;
-  struct Quiet : runtime::Reporter {
-    void Report(const runtime::Error&, std::string_view) override {}
-  } quiet;
+  testsupport::RecordingReporter quiet;
   rt.dispatcher().SetReporter(&quiet);
   RegisterDescKeyFunctions(rt.registry(), rt.dispatcher());
   const Value n = Value::Num(3);

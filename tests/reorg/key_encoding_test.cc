@@ -41,14 +41,14 @@ class KeyEncodingTest : public ::testing::Test {
   KeyEncodingTest() { RegisterDescKeyFunctions(functions); }
 
   // The key of a one-part tag over a field f holding `v`.
-  std::string KeyOf(KeyPart part, Value v) {
+  std::string KeyOf(catalog::KeyPart part, Value v) {
     part.field = "f";
     const OneField record(part.type, part.width, part.decimals, std::move(v));
     xbase::Result<xbase::KeyExpression> e =
         xbase::KeyExpression::Compile(KeyPartExpression(part), record, functions);
     EXPECT_TRUE(e.ok()) << KeyPartExpression(part) << ": " << e.status().message();
     if (!e.ok()) return "?";
-    EXPECT_EQ(static_cast<int>(e->width()), KeyPartLength(part)) << KeyPartExpression(part);
+    EXPECT_EQ(static_cast<int>(e->width()), catalog::KeyPartLength(part)) << KeyPartExpression(part);
     std::string key;
     e->EvaluateKey(record, &key);
     return key;
@@ -60,7 +60,7 @@ class KeyEncodingTest : public ::testing::Test {
 TEST_F(KeyEncodingTest, EveryPartGivesItsText) {
   struct Case {
     const char* what;
-    KeyPart part;
+    catalog::KeyPart part;
     Value value;
     std::string key;
   } cases[] = {
@@ -101,7 +101,7 @@ TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
       return i == 0 ? Value::Text("ABC           ") : Value::Num(17);
     }
   } record;
-  const std::vector<KeyPart> parts = {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}};
+  const std::vector<catalog::KeyPart> parts = {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}};
   xbase::Result<xbase::KeyExpression> e =
       xbase::KeyExpression::Compile(KeyExpression(parts), record, functions);
   ASSERT_TRUE(e.ok()) << e.status().message();
@@ -109,18 +109,18 @@ TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
   e->EvaluateKey(record, &key);
   EXPECT_EQ(key, "ABC" + std::string(11, ' ') + "    17");
   EXPECT_EQ(key.size(), 20u);
-  EXPECT_EQ(KeyLength(parts), 20);
+  EXPECT_EQ(catalog::KeyLength(parts), 20);
 }
 
 TEST_F(KeyEncodingTest, DescendingPartsReverseTheOrder) {
-  const KeyPart n{"", 'N', 2, 0, true};
+  const catalog::KeyPart n{"", 'N', 2, 0, true};
   EXPECT_LT(KeyOf(n, Value::Num(50)), KeyOf(n, Value::Num(3)));
-  const KeyPart d{"", 'D', 0, 0, true};
+  const catalog::KeyPart d{"", 'D', 0, 0, true};
   EXPECT_LT(KeyOf(d, D(2021, 1, 1)), KeyOf(d, D(2020, 1, 1)));
-  const KeyPart c{"", 'C', 3, 0, true};
+  const catalog::KeyPart c{"", 'C', 3, 0, true};
   EXPECT_LT(KeyOf(c, Value::Text("ZZ ")), KeyOf(c, Value::Text("AB ")));
   // Ascending numeric text puts 3 before -5: negatives lose their place.
-  const KeyPart a{"", 'N', 4};
+  const catalog::KeyPart a{"", 'N', 4};
   EXPECT_LT(KeyOf(a, Value::Num(3)), KeyOf(a, Value::Num(-5)));
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(KeyExpressionTest, OneSpellingPerEncoding) {
   struct Case {
-    KeyPart part;
+    catalog::KeyPart part;
     const char* expression;
     int length;
   } cases[] = {
@@ -26,7 +26,7 @@ TEST(KeyExpressionTest, OneSpellingPerEncoding) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyPartExpression(c.part), c.expression);
-    EXPECT_EQ(KeyPartLength(c.part), c.length) << c.expression;
+    EXPECT_EQ(catalog::KeyPartLength(c.part), c.length) << c.expression;
   }
 }
 
@@ -38,8 +38,8 @@ TEST(KeyExpressionTest, LargestValues) {
 
 TEST(KeyExpressionTest, ThisVersionsTagsHaveTheirKeyLengths) {
   std::vector<std::pair<std::string, int>> got;
-  for (const IndexDefinition& d : ReorgIndexDefinitions()) {
-    for (const TagDefinition& t : d.tags) got.emplace_back(t.name, KeyLength(t.parts));
+  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) {
+    for (const catalog::TagDefinition& t : d.tags) got.emplace_back(t.name, catalog::KeyLength(t.parts));
   }
   const std::vector<std::pair<std::string, int>> want = {
       {"contsc", 17}, {"banc", 3},    {"bancdes", 25}, {"iescala", 4},

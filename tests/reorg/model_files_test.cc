@@ -9,20 +9,15 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
-#include "test_dir.h"
+#include "support/temp_dir.h"
+#include "support/recording_reporter.h"
 
 namespace reorg {
 namespace {
 
 using runtime::Value;
-using reorg::testing::ScopedDir;
-using reorg::testing::Snapshot;
-
-class SilentReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
-  std::vector<std::string> reported;
-};
+using testsupport::TempDir;
+using testsupport::Snapshot;
 
 class ModelFilesTest : public ::testing::Test {
  protected:
@@ -62,9 +57,9 @@ class ModelFilesTest : public ::testing::Test {
     return out;
   }
 
-  ScopedDir dir;
+  TempDir dir;
   runtime::Runtime rt;
-  SilentReporter reporter;
+  testsupport::RecordingReporter reporter;
   std::unique_ptr<xbase::Environment> env;
 };
 
@@ -124,7 +119,7 @@ TEST_F(ModelFilesTest, DamagedModelTableFailsAndWritesNoModelCopy) {
   EXPECT_FALSE(r.ok());
   EXPECT_FALSE(dir.Has("CPYMDL.DAT"));
   EXPECT_EQ(dir.Read("TZ_CMDL.DBF"), "not a table");
-  EXPECT_EQ(reporter.reported.size(), 1u);
+  EXPECT_EQ(reporter.errors.size(), 1u);
 }
 
 }  // namespace

@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "test_dir.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 namespace {
 
 namespace fs = std::filesystem;
-using reorg::testing::ReadFile;
-using reorg::testing::ScopedDir;
+using testsupport::ReadFile;
+using testsupport::TempDir;
 using ::testing::HasSubstr;
 
 const std::string kBuild = MENU_BUILD_DIR;
@@ -62,7 +62,7 @@ class NoGuiRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  ScopedDir dir;
+  TempDir dir;
   fs::path work;
   std::string out;
 };
@@ -170,8 +170,8 @@ std::string SavedText(const std::string& name, const std::string& value) {
 TEST_F(NoGuiRun, CreationStopsAtTheFirstIndexProgramWhoseTableIsMissing) {
   fs::remove(work / "DBBANC.DBF");
   fs::remove(work / "DBBANC.CDX");
-  reorg::testing::WriteFile(work / "CREATE.PRG", "* creacion\r\n");
-  reorg::testing::WriteFile(work / "TZ_posky.DAT", SavedText("TZ_MNU_FIL", "MCREDB") + "\x1A");
+  testsupport::WriteFile(work / "CREATE.PRG", "* creacion\r\n");
+  testsupport::WriteFile(work / "TZ_posky.DAT", SavedText("TZ_MNU_FIL", "MCREDB") + "\x1A");
   const std::string contrat = ReadFile(work / "CONTRAT.DBF");
   EXPECT_EQ(Menu(), 1);
   EXPECT_EQ(out, "1. Bloqueando el uso de tablas a reorganizar.\nCreacion no completada\n");

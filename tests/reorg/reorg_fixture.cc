@@ -12,22 +12,6 @@
 
 namespace reorg {
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  std::replace(name.begin(), name.end(), '/', '_');
-  path_ = std::filesystem::temp_directory_path() /
-          ("reorg-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 RunFixture::RunFixture() : rt_(std::make_unique<runtime::Runtime>(dir_.path())) {
   rt_->dispatcher().SetReporter(&reporter);
 }

@@ -13,27 +13,12 @@
 
 #include "platform/runtime/runtime.h"
 #include "reorg/context.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 
-// A working directory unique to the running test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Collects what the platform reported, instead of writing it out.
-class RecordingReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& error, std::string_view) override { errors.push_back(error); }
-  std::vector<runtime::Error> errors;
-};
-
 class RunFixture {
  public:
   RunFixture();
@@ -45,10 +30,10 @@ class RunFixture {
   const std::filesystem::path& dir() const { return dir_.path(); }
   // The lines tz_msgw got, in order.
   std::vector<std::string> messages;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
 
  private:
-  TempDir dir_;
+  testsupport::TempDir dir_{"reorg"};
   std::unique_ptr<runtime::Runtime> rt_;
   std::unique_ptr<Context> ctx_;
 };

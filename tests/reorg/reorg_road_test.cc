@@ -8,15 +8,16 @@
 
 #include "platform/runtime/runtime.h"
 #include "fake_table_engine.h"
-#include "test_dir.h"
+#include "support/temp_dir.h"
+#include "support/recording_reporter.h"
 
 namespace reorg {
 namespace {
 
 using runtime::Value;
 using ::testing::ElementsAre;
-using reorg::testing::ScopedDir;
-using reorg::testing::Snapshot;
+using testsupport::TempDir;
+using testsupport::Snapshot;
 
 class RecordingView : public ReorgView {
  public:
@@ -42,12 +43,6 @@ class RecordingTables : public FakeTableEngine {
 
  private:
   std::vector<std::string>& calls_;
-};
-
-class SilentReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
-  std::vector<std::string> reported;
 };
 
 class ReorgRoadTest : public ::testing::Test {
@@ -105,9 +100,9 @@ class ReorgRoadTest : public ::testing::Test {
     dir.Write("tz_att.dbf", "att");
   }
 
-  ScopedDir dir;
+  TempDir dir;
   runtime::Runtime rt;
-  SilentReporter reporter;
+  testsupport::RecordingReporter reporter;
   std::vector<std::string> calls;
   RecordingTables tables;
   RecordingView view;
@@ -219,7 +214,7 @@ TEST_F(ReorgRoadTest, FailedStepStopsTheRoadWithoutTheSuccessText) {
   EXPECT_THAT(calls, ElementsAre("reorgtbl", "tz_rpgm2", "reorgrnm", "reindex"));
   EXPECT_THAT(view.statuses,
               ElementsAre("Reorganizacion en proceso ...", "Reorganizacion no completada"));
-  EXPECT_THAT(reporter.reported, ElementsAre("File 'CONTRAT.dbf' does not exist."));
+  EXPECT_THAT(reporter.Messages(), ElementsAre("File 'CONTRAT.dbf' does not exist."));
   EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
   EXPECT_NE(view.lines.back(), "Eliminando las especificaciones de reorganizacion");
 }

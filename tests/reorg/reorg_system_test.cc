@@ -34,9 +34,9 @@ class ReorgSystemTest : public ::testing::Test {
     return Value::OfDate({runtime::JulianDayFromYmd({y, m, d})});
   }
 
-  TempDir dir;
+  testsupport::TempDir dir{"reorg"};
   runtime::Runtime rt;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
   ui::Desktop desk;
   std::unique_ptr<xbase::Environment> env;
   shell::System sys;
@@ -46,7 +46,7 @@ class ReorgSystemTest : public ::testing::Test {
 
 TEST_F(ReorgSystemTest, TheEngineKeepsADescendingDateTagThroughTzddesc) {
   TableEngine& t = reorg.tables();
-  const TableDefinition def{"tzt9999", "FECHAS", {{"Fecha", 'D', 8, 0}}};
+  const catalog::TableDefinition def{9999, "tzt9999", "FECHAS", {{"Fecha", 'D', 8, 0}}};
   ASSERT_TRUE(t.CreateTable("FECHAS", MakeTzStruct(def)).ok());
   ASSERT_TRUE(t.Insert({Day(2020, 1, 1)}).ok());
   ASSERT_TRUE(t.Insert({Day(2024, 6, 30)}).ok());

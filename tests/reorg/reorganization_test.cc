@@ -273,7 +273,7 @@ TEST_F(ReorganizationTest, RebuildOpensAfterTheEraseWithoutAnErrorHandler) {
 }
 
 TEST_F(ReorganizationTest, LongNamesAreStoredAndKeyedByTheirFirstTenCharacters) {
-  const TableDefinition table{"tzt9998", "ACREED",
+  const catalog::TableDefinition table{9998, "tzt9998", "ACREED",
                               {{"Nro_acreedor", 'N', 6, 0},
                                {"Ruc_acreedor", 'C', 14, 0},
                                {"Notas", 'M', 25600, 0},
@@ -295,7 +295,7 @@ TEST_F(ReorganizationTest, LongNamesAreStoredAndKeyedByTheirFirstTenCharacters) 
   ASSERT_TRUE(engine.Insert({Value::Num(17), Value::Text("ABC")}).ok());
   ASSERT_TRUE(engine.CloseAll().ok());
 
-  const IndexDefinition index{"tzi9998", "ACREED",
+  const catalog::IndexDefinition index{9998, "tzi9998", "ACREED",
                               {{"acre", {{"nro_acreed", 'N', 6}}},
                                {"acreruc", {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}}}}};
   messages.clear();

@@ -137,7 +137,7 @@ TEST_F(UnattendedTest, FailureTextEndsTzreorgwInFailure) {
   EXPECT_EQ(out, "El archivo \"TZ_ATT\" no existe\nReorganizacion no completada\n");
   EXPECT_FALSE(desk.forms().Exists("tzReorgWindow"));
   // Nothing was reported as an error of the platform: the window said it.
-  EXPECT_TRUE(reporter.reported.empty());
+  EXPECT_TRUE(reporter.errors.empty());
 }
 
 TEST_F(UnattendedTest, FailedStepIsReportedAndEndsInFailure) {
@@ -151,7 +151,7 @@ TEST_F(UnattendedTest, FailedStepIsReportedAndEndsInFailure) {
   EXPECT_FALSE(r.ok());
   EXPECT_THAT(out, HasSubstr("\nReorganizacion no completada\n"));
   EXPECT_THAT(out, ::testing::Not(HasSubstr("Reorganizacion completa")));
-  EXPECT_THAT(reporter.reported, ElementsAre("File 'TZA0474.dbf' does not exist."));
+  EXPECT_THAT(reporter.Messages(), ElementsAre("File 'TZA0474.dbf' does not exist."));
   EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
 }
 

@@ -23,19 +23,14 @@
 #include "reorg/tzreorgw.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
-#include "test_dir.h"
+#include "support/temp_dir.h"
+#include "support/recording_reporter.h"
 
 namespace reorg {
 
 using runtime::Value;
-using reorg::testing::ScopedDir;
-using reorg::testing::Snapshot;
-
-class SilentReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
-  std::vector<std::string> reported;
-};
+using testsupport::TempDir;
+using testsupport::Snapshot;
 
 // The lines the reorganization's steps send through tz_msgw on success.
 inline const std::vector<std::string> kStepLines = {
@@ -125,9 +120,9 @@ class WindowTest : public ::testing::Test {
     return rows;
   }
 
-  ScopedDir dir;
+  TempDir dir;
   runtime::Runtime rt;
-  SilentReporter reporter;
+  testsupport::RecordingReporter reporter;
   ui::Desktop desk;
   std::unique_ptr<xbase::Environment> env;
   shell::System system;

@@ -19,14 +19,14 @@
 #include "platform/xbase/environment.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
+#include "support/temp_dir.h"
 
 namespace shell {
 
 class ShellFixture : public ::testing::Test {
  protected:
   ShellFixture()
-      : dir_(MakeDir()),
-        rt(dir_),
+      : rt(dir_.path()),
         tables(xbase::Environment::Main(rt.files())),
         desktop(ui::DesktopOptions{/*unattended=*/true}),
         forms(desktop.forms()),
@@ -38,7 +38,6 @@ class ShellFixture : public ::testing::Test {
     desktop.screen().set_client_size(800, 600);
     RegisterShell(sys);
   }
-  ~ShellFixture() override { std::filesystem::remove_all(dir_); }
 
   // A form named tzReorgWindow with its list `output`.
   ui::Form& MakeReorgWindow() {
@@ -48,15 +47,7 @@ class ShellFixture : public ::testing::Test {
   }
 
  private:
-  static std::filesystem::path MakeDir() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("shell_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
-  }
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_{"shell"};
 
  protected:
   runtime::Runtime rt;

@@ -10,6 +10,7 @@
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "support/recording_reporter.h"
 
 namespace shell {
 namespace {
@@ -53,12 +54,6 @@ class RecordingScreen : public ErrorScreen {
   std::vector<std::string> messages;
 };
 
-class RecordingReporter : public runtime::Reporter {
- public:
-  void Report(const Error& e, std::string_view) override { reported.push_back(e.number); }
-  std::vector<int> reported;
-};
-
 // A statement that fails `failures` times, then succeeds.
 struct Flaky {
   int failures;
@@ -90,7 +85,7 @@ class TzErrwTest : public ::testing::Test {
   runtime::ManualClock clock;
   runtime::ScriptedKeys keys;
   RecordingScreen screen;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
 };
 
 class TzErrwBusyTest : public TzErrwTest, public ::testing::WithParamInterface<int> {};
@@ -209,7 +204,7 @@ TEST_F(TzErrwTest, OtherNumberRemovesTheHandlerAndRetriesOnce) {
   EXPECT_EQ(s.runs, 2);
   EXPECT_TRUE(screen.events.empty());
   EXPECT_FALSE(rt.dispatcher().has_handler());
-  EXPECT_EQ(reporter.reported, std::vector<int>{err::kFileDoesNotExist});
+  EXPECT_EQ(reporter.Numbers(), std::vector<int>{err::kFileDoesNotExist});
   // Every later error goes to the platform as well.
   Flaky busy{1, err::kFileInUseByOther};
   EXPECT_THROW(Run(busy), runtime::ProgramFailed);

@@ -11,6 +11,8 @@
 #include "shell/runtime_library.h"
 #include "startup/program_defaults.h"
 #include "startup/tz_ldlibs.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -66,12 +68,6 @@ class RecordingHost : public StartupHost {
   RecordingErrorScreen screen;
 };
 
-class RecordingReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e); }
-  std::vector<runtime::Error> reported;
-};
-
 // Memory-variable records for a saved-values file.
 std::string Header(const std::string& name, char type, uint8_t b16, uint8_t b17) {
   std::string h(32, '\0');
@@ -98,10 +94,7 @@ struct Call {
 class StartUpTest : public ::testing::Test {
  protected:
   StartUpTest()
-      : dir(fs::temp_directory_path() /
-            ("startup_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        rt((fs::remove_all(dir), fs::create_directories(dir), dir)),
+      : rt(dir),
         keys(&clock),
         start(rt, host, utility) {
     rt.set_clock(&clock);
@@ -109,7 +102,6 @@ class StartUpTest : public ::testing::Test {
     rt.dispatcher().SetReporter(&reporter);
     DefineStartupModules(rt.registry());
   }
-  ~StartUpTest() override { fs::remove_all(dir); }
 
   void Write(const std::string& name, const std::string& body) {
     std::ofstream(dir / name, std::ios::binary) << body;
@@ -127,12 +119,13 @@ class StartUpTest : public ::testing::Test {
     Record("tz_vmenu");
   }
 
-  fs::path dir;
+  testsupport::TempDir temp{"startup"};
+  const fs::path dir = temp.path();
   runtime::Runtime rt;
   runtime::ManualClock clock;
   runtime::ScriptedKeys keys;
   RecordingHost host;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
   UtilityLibrary utility;
   StartUp start;
   std::vector<Call> calls;
@@ -249,9 +242,9 @@ TEST_F(StartUpTest, DamagedSavedValuesFileIsReportedAndChangesNothing) {
   Write("TZ_posky.DAT", SavedText("TZ_MSGL", "ita") + Header("TZ_MNU_FIL", 'C', 200, 0) + "MC");
   RegisterBothRoads();
   EXPECT_EQ(start.Run(std::nullopt), 1);
-  ASSERT_EQ(reporter.reported.size(), 1u);
-  EXPECT_EQ(reporter.reported[0].number, runtime::err::kMemvarFileInvalid);
-  EXPECT_NE(reporter.reported[0].message.find("TZ_posky.DAT"), std::string::npos);
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_EQ(reporter.errors[0].number, runtime::err::kMemvarFileInvalid);
+  EXPECT_NE(reporter.errors[0].message.find("TZ_posky.DAT"), std::string::npos);
   EXPECT_EQ(rt.values().Get("tz_msgl"), Value::Text("spa"));
   EXPECT_FALSE(rt.dispatcher().has_handler());
   EXPECT_TRUE(calls.empty());
@@ -264,8 +257,8 @@ TEST_F(StartUpTest, MissingProcedureFileIsReportedByThePlatform) {
   shell::DefineRuntimeLibrary(bare.registry());  // no invoice modules
   StartUp s(bare, host, utility);
   EXPECT_EQ(s.Run(std::nullopt), 1);
-  ASSERT_EQ(reporter.reported.size(), 1u);
-  EXPECT_EQ(reporter.reported[0].number, runtime::err::kFileDoesNotExist);
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_EQ(reporter.errors[0].number, runtime::err::kFileDoesNotExist);
 }
 
 struct PointRow {
@@ -340,7 +333,7 @@ TEST_F(StartUpTest, RoadFailureReportedByThePlatformExitsOne) {
     rt.dispatcher().Raise(runtime::MakeError(runtime::err::kFieldNotFound, "Variable not found."));
   });
   EXPECT_EQ(start.Run(std::string("-NOGUI")), 1);
-  EXPECT_EQ(reporter.reported.size(), 1u);
+  EXPECT_EQ(reporter.errors.size(), 1u);
 }
 
 TEST_F(StartUpTest, MenuRoadStopsWhenTheLoaderFails) {

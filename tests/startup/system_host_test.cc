@@ -11,6 +11,7 @@
 #include "platform/ui/font_metrics.h"
 #include "shell/register_shell.h"
 #include "startup/start_up.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +23,7 @@ using runtime::Value;
 class SystemHostTest : public ::testing::Test {
  protected:
   SystemHostTest()
-      : dir((fs::temp_directory_path() /
-             ("sysh_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-        rt((fs::remove_all(dir), fs::create_directories(dir), dir)),
+      : rt(dir),
         tables(xbase::Environment::Main(rt.files())),
         desktop(ui::DesktopOptions{/*unattended=*/true}),
         sys(rt, *tables, desktop),
@@ -39,7 +37,8 @@ class SystemHostTest : public ::testing::Test {
   }
   ~SystemHostTest() override { fs::remove_all(dir); }
 
-  fs::path dir;
+  testsupport::TempDir temp{"sysh"};
+  const fs::path dir = temp.path();
   runtime::Runtime rt;
   std::unique_ptr<xbase::Environment> tables;
   ui::Desktop desktop;

@@ -48,29 +48,7 @@ struct Number {
   friend bool operator==(const Number& a, const Number& b) { return a.value == b.value; }
 };
 
-class Value;
-
-// A one- or two-dimensional array. A one-dimensional array has columns 0.
-class Array {
- public:
-  Array(size_t rows, size_t columns);
-  size_t rows() const { return rows_; }
-  size_t columns() const { return columns_; }
-  // REQUIRES: row < rows(), column < max(columns(), 1).
-  Value& at(size_t row, size_t column = 0);
-  const Value& at(size_t row, size_t column = 0) const;
-  // Element count, row-major, as xBase numbers the elements.
-  size_t size() const { return cells_.size(); }
-  Value& element(size_t i);
-  const Value& element(size_t i) const;
-  // Adds one row of empty (false) values at the end.
-  void AddRow();
-
- private:
-  size_t rows_;
-  size_t columns_;
-  std::vector<Value> cells_;
-};
+class Array;
 
 class Value {
  public:
@@ -119,6 +97,28 @@ class Value {
                                std::shared_ptr<Array>>;
   explicit Value(Storage s) : v_(std::move(s)) {}
   Storage v_;
+};
+
+// A one- or two-dimensional array. A one-dimensional array has columns 0.
+class Array {
+ public:
+  Array(size_t rows, size_t columns);
+  size_t rows() const { return rows_; }
+  size_t columns() const { return columns_; }
+  // REQUIRES: row < rows(), column < max(columns(), 1).
+  Value& at(size_t row, size_t column = 0);
+  const Value& at(size_t row, size_t column = 0) const;
+  // Element count, row-major, as xBase numbers the elements.
+  size_t size() const { return cells_.size(); }
+  Value& element(size_t i);
+  const Value& element(size_t i) const;
+  // Adds one row of empty (false) values at the end.
+  void AddRow();
+
+ private:
+  size_t rows_;
+  size_t columns_;
+  std::vector<Value> cells_;
 };
 
 }  // namespace runtime

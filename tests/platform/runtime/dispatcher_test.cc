@@ -1,4 +1,5 @@
 #include "platform/runtime/dispatcher.h"
+#include "support/recording_reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,6 @@
 
 namespace runtime {
 namespace {
-
-class RecordingReporter : public Reporter {
- public:
-  void Report(const Error& e, std::string_view program) override {
-    reports.push_back({e.number, std::string(program)});
-  }
-  struct Row { int number; std::string program; };
-  std::vector<Row> reports;
-};
 
 // A statement that fails `failures` times with `number`, then succeeds.
 struct Flaky {
@@ -41,7 +33,7 @@ TEST(DispatcherTest, RetryingHandlerRunsFailingStatementUntilItSucceeds) {
 
 TEST(DispatcherTest, WithoutHandlerThePlatformReportsAndTheProgramStops) {
   Dispatcher d;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
   d.SetReporter(&reporter);
   d.PushProgram("reorgtbl");
   Flaky s{5, err::kFileDoesNotExist};
@@ -54,13 +46,13 @@ TEST(DispatcherTest, WithoutHandlerThePlatformReportsAndTheProgramStops) {
   }
   EXPECT_FALSE(after);
   EXPECT_EQ(s.runs, 1);
-  ASSERT_EQ(reporter.reports.size(), 1u);
-  EXPECT_EQ(reporter.reports[0].program, "reorgtbl");
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_EQ(reporter.programs[0], "reorgtbl");
 }
 
 TEST(DispatcherTest, HandlerThatRemovesItselfHandsTheRepeatedFailureToThePlatform) {
   Dispatcher d;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
   d.SetReporter(&reporter);
   int handled = 0;
   d.SetHandler([&](const Error&) {
@@ -73,7 +65,7 @@ TEST(DispatcherTest, HandlerThatRemovesItselfHandsTheRepeatedFailureToThePlatfor
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(s.runs, 2);  // the original try and the one retry
   EXPECT_FALSE(d.has_handler());
-  EXPECT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.errors.size(), 1u);
 
   // The next failure goes straight to the platform.
   Flaky next{1};
@@ -104,7 +96,7 @@ TEST(DispatcherTest, SwappedHandlerCanBePutBack) {
 
 TEST(DispatcherTest, RaiseNeverReturns) {
   Dispatcher d;
-  RecordingReporter reporter;
+  testsupport::RecordingReporter reporter;
   d.SetReporter(&reporter);
   int handled = 0;
   d.SetHandler([&](const Error&) {
@@ -114,7 +106,7 @@ TEST(DispatcherTest, RaiseNeverReturns) {
   });
   EXPECT_THROW(d.Raise(MakeError(err::kFieldNotFound, "Field 'X' is not found.")), ProgramFailed);
   EXPECT_EQ(handled, 1);
-  EXPECT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.errors.size(), 1u);
 }
 
 }  // namespace

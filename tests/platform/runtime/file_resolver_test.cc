@@ -1,4 +1,5 @@
 #include "platform/runtime/file_resolver.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ namespace {
 
 class FileResolverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("resolver_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files.set_dir(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { files.set_dir(dir); }
   void Write(const std::string& name, const std::string& body) {
     std::ofstream(dir / name, std::ios::binary) << body;
   }
@@ -34,7 +27,8 @@ class FileResolverTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir;
+  testsupport::TempDir temp{"resolver"};
+  const fs::path dir = temp.path();
   FileResolver files;
 };
 

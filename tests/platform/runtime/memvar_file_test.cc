@@ -8,6 +8,7 @@
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/memvar_format.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -264,19 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class MemvarRestoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("memvar_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files.set_dir(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { files.set_dir(dir); }
   void Write(const std::string& name, const std::string& body) {
     std::ofstream(dir / name, std::ios::binary) << body;
   }
-  fs::path dir;
+  testsupport::TempDir temp{"memvar"};
+  const fs::path dir = temp.path();
   FileResolver files;
   ProgramValues values;
 };

@@ -1,21 +1,16 @@
 #include "platform/runtime/registry.h"
+#include "support/recording_reporter.h"
 
 #include <gtest/gtest.h>
 
 namespace runtime {
 namespace {
 
-class SilentReporter : public Reporter {
- public:
-  void Report(const Error&, std::string_view) override { ++count; }
-  int count = 0;
-};
-
 class RegistryTest : public ::testing::Test {
  protected:
   RegistryTest() : reg(d) { d.SetReporter(&reporter); }
   Dispatcher d;
-  SilentReporter reporter;
+  testsupport::RecordingReporter reporter;
   Registry reg;
 };
 
@@ -71,7 +66,7 @@ TEST_F(RegistryTest, CallingAProcedureOfADroppedModuleFailsInTheGeneralCase) {
   EXPECT_EQ(r.error.number, err::kProcedureNotFound);
   EXPECT_FALSE(after);
   EXPECT_EQ(seen, std::vector<int>{err::kProcedureNotFound});
-  EXPECT_EQ(reporter.count, 1);
+  EXPECT_EQ(reporter.errors.size(), 1u);
 }
 
 TEST_F(RegistryTest, FailureInsideACalleeEndsEveryCallerUpToTheRoad) {

@@ -11,6 +11,7 @@
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/coding.h"
+#include "support/temp_dir.h"
 
 namespace xbase {
 namespace {
@@ -89,9 +90,8 @@ const Poke kPokes[] = {
 };
 
 TEST(CdxCorruption, EveryDamageIsReportedAsCorruption) {
-  auto dir = std::filesystem::temp_directory_path() / ("cdx_corrupt_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto path = dir / "t.cdx";
+  testsupport::TempDir dir("cdx-corrupt");
+  auto path = dir.path() / "t.cdx";
   const std::vector<uint8_t> valid = ValidImage(path);
   ASSERT_TRUE(OpenAndWalk(path, valid).ok());
   ASSERT_GT(Root(valid), kFirstLeaf + cdx::kPageSize) << "the tag must have interior nodes";
@@ -101,7 +101,6 @@ TEST(CdxCorruption, EveryDamageIsReportedAsCorruption) {
     Status s = OpenAndWalk(path, b);
     EXPECT_TRUE(s.IsCorruption()) << p.what << ": " << s.message();
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/xbase/cdx_tag_cursor.h"
 #include "platform/xbase/key_expression.h"
 #include "platform/xbase/tag_sorter.h"
+#include "support/temp_dir.h"
 
 namespace xbase {
 namespace {
@@ -37,14 +38,6 @@ Entries InIndexOrder(CdxFile& f, size_t i) {
   return out;
 }
 
-std::filesystem::path TempDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::temp_directory_path() /
-             ("cdx_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 const char* kTables[] = {"FXCLI", "FXMOV", "FXVACIO"};
 
@@ -76,6 +69,7 @@ TEST(CdxFixtures, CursorSeeksThroughInteriorNodes) {
   auto f = CdxFile::Open(FixtureDir() / "FXMOV.cdx");
   ASSERT_TRUE(f.ok());
   auto dump = testing::ReadReferenceDump();
+  ASSERT_GE(dump["FXMOV"].size(), 3u);
   const DumpTag& concep = dump["FXMOV"][2];
   // The tag's root, from its header (the directory maps the name to it).
   CdxImage image("FXMOV.cdx", &bytes);
@@ -131,7 +125,8 @@ void BuildLikeFixture(const std::string& table, const std::filesystem::path& pat
 }
 
 TEST(CdxBuild, FixtureTagsBuiltFromTheRecordsMatchTheDump) {
-  auto dir = TempDir();
+  testsupport::TempDir temp("cdx");
+  const auto dir = temp.path();
   auto dump = testing::ReadReferenceDump();
   for (const char* table : kTables) {
     SCOPED_TRACE(table);
@@ -166,7 +161,8 @@ std::string RunCommand(const std::string& command) {
 
 TEST(CdxBuild, IndependentReaderListsTagsAndKeysInOrder) {
   if (RunCommand("command -v index_dump").empty()) GTEST_SKIP() << "libdbd-xbase-perl is not installed";
-  auto dir = TempDir();
+  testsupport::TempDir temp("cdx");
+  const auto dir = temp.path();
   auto dump = testing::ReadReferenceDump();
   for (const char* table : {"FXCLI", "FXMOV"}) {
     SCOPED_TRACE(table);
@@ -195,10 +191,12 @@ TEST(CdxBuild, IndependentReaderListsTagsAndKeysInOrder) {
 }
 
 TEST(CdxFile, AddingAndDeletingTagsKeepsTheOthers) {
-  auto dir = TempDir();
+  testsupport::TempDir temp("cdx");
+  const auto dir = temp.path();
   auto path = dir / "T.cdx";
   auto dump = testing::ReadReferenceDump();
   const std::vector<DumpTag>& tags = dump["FXCLI"];
+  ASSERT_FALSE(tags.empty());
   BuildLikeFixture("FXCLI", path, &tags[0]);
   {
     auto f = CdxFile::Open(path);
@@ -228,7 +226,8 @@ TEST(CdxFile, AddingAndDeletingTagsKeepsTheOthers) {
 }
 
 TEST(CdxFile, MissingFileIsNotFound) {
-  auto f = CdxFile::Open(TempDir() / "nothing.cdx");
+  testsupport::TempDir temp("cdx");
+  auto f = CdxFile::Open(temp.path() / "nothing.cdx");
   EXPECT_TRUE(f.status().IsNotFound());
 }
 

@@ -230,6 +230,7 @@ TEST_F(CdxIndexSetTest, MissingStructuralIndexIs1707ThenOpensWithoutIt) {
   ASSERT_TRUE(env->Use("fxcli").ok());
   ASSERT_TRUE(area().SetOrder("codigo").ok());
   auto dump = testing::ReadReferenceDump();
+  ASSERT_FALSE(dump["FXCLI"].empty());
   EXPECT_EQ(Walk(), Recnos(dump["FXCLI"][0].keys));
 }
 

@@ -1,5 +1,7 @@
 #include "fixture_table.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,11 +21,22 @@ FixtureTable::FixtureTable(const std::filesystem::path& dbf) {
   std::ifstream in(dbf, std::ios::binary);
   bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   auto* u = reinterpret_cast<const uint8_t*>(bytes_.data());
-  count_ = LoadLE32(u + 4);
-  header_ = LoadLE16(u + 8);
-  reclen_ = LoadLE16(u + 10);
+  if (!in.is_open() || bytes_.size() < 32) {
+    ADD_FAILURE() << "cannot read the fixture table " << dbf;
+    bytes_.clear();
+    return;
+  }
+  const uint32_t count = LoadLE32(u + 4), header = LoadLE16(u + 8), reclen = LoadLE16(u + 10);
+  if (header < 33 || reclen == 0 || header + uint64_t{count} * reclen > bytes_.size()) {
+    ADD_FAILURE() << "the fixture table " << dbf << " is damaged";
+    bytes_.clear();
+    return;
+  }
+  count_ = count;
+  header_ = header;
+  reclen_ = reclen;
   int offset = 1;
-  for (size_t p = 32; p < header_ && u[p] != 0x0D; p += 32) {
+  for (size_t p = 32; p + 32 <= header_ && u[p] != 0x0D; p += 32) {
     F f;
     f.name = std::string(reinterpret_cast<const char*>(u + p), strnlen(reinterpret_cast<const char*>(u + p), 11));
     f.type = static_cast<char>(u[p + 11]);
@@ -109,7 +122,9 @@ std::string Attr(const std::string& line, const std::string& name) {
 
 std::map<std::string, std::vector<DumpTag>> ReadReferenceDump() {
   std::map<std::string, std::vector<DumpTag>> out;
-  std::ifstream in(FixtureDir() / "reference-dump.txt");
+  const std::filesystem::path path = FixtureDir() / "reference-dump.txt";
+  std::ifstream in(path);
+  if (!in) ADD_FAILURE() << "cannot read the reference dump " << path;
   std::string line, table;
   while (std::getline(in, line)) {
     if (line.rfind("table ", 0) == 0) {

@@ -1,21 +1,28 @@
-// Helpers for the reorganization tests: a fresh working directory per test
-// and a snapshot of every file's bytes in it.
-#ifndef TESTS_REORG_TEST_DIR_H_
-#define TESTS_REORG_TEST_DIR_H_
+// A fresh folder per test, removed with everything in it at the end, and
+// small helpers for whole files and a snapshot of a folder's bytes.
+#ifndef TESTS_SUPPORT_TEMP_DIR_H_
+#define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 
-namespace reorg::testing {
+namespace testsupport {
 
-inline std::filesystem::path MakeTestDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "reorgw-XXXXXX").string();
-  char* made = ::mkdtemp(tmpl.data());
-  return made ? std::filesystem::path(made) : std::filesystem::path();
+// A new empty folder under the system's temporary folder; throws when none
+// can be made, so a test never works in a folder it does not own.
+inline std::filesystem::path MakeTempDir(const std::string& prefix = "menu-test") {
+  std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(tmpl.data()) == nullptr) {
+    throw std::filesystem::filesystem_error("cannot make a temporary folder", tmpl,
+                                            std::error_code(errno, std::generic_category()));
+  }
+  return tmpl;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -39,15 +46,15 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
   return files;
 }
 
-class ScopedDir {
+class TempDir {
  public:
-  ScopedDir() : path_(MakeTestDir()) {}
-  ~ScopedDir() {
+  explicit TempDir(const std::string& prefix = "menu-test") : path_(MakeTempDir(prefix)) {}
+  ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  ScopedDir(const ScopedDir&) = delete;
-  ScopedDir& operator=(const ScopedDir&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
   void Write(const std::string& name, const std::string& bytes) const {
     WriteFile(path_ / name, bytes);
@@ -59,6 +66,6 @@ class ScopedDir {
   std::filesystem::path path_;
 };
 
-}  // namespace reorg::testing
+}  // namespace testsupport
 
-#endif  // TESTS_REORG_TEST_DIR_H_
+#endif  // TESTS_SUPPORT_TEMP_DIR_H_

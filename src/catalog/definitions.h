@@ -5,13 +5,13 @@
 // in mixed case, up to 19 characters; stored under its first 10). An index
 // definition lists its table's tags in build order, the first being the
 // primary key; every key part is one field by its stored name.
-#ifndef REORG_DEFINITIONS_H_
-#define REORG_DEFINITIONS_H_
+#ifndef CATALOG_DEFINITIONS_H_
+#define CATALOG_DEFINITIONS_H_
 
 #include <string>
 #include <vector>
 
-namespace reorg {
+namespace catalog {
 
 struct FieldDefinition {
   std::string name;
@@ -21,6 +21,7 @@ struct FieldDefinition {
 };
 
 struct TableDefinition {
+  int number = 0;       // the table number: 476, 474
   std::string program;  // "tzt0476", "tza0474"
   std::string table;    // "ESCALA", "TZA0474"
   std::vector<FieldDefinition> fields;
@@ -40,11 +41,12 @@ struct TagDefinition {
 };
 
 struct IndexDefinition {
+  int number = 0;       // the table number: 474
   std::string program;  // "tzi0474"
   std::string table;    // "CONTRAT"
   std::vector<TagDefinition> tags;
 };
 
-}  // namespace reorg
+}  // namespace catalog
 
-#endif  // REORG_DEFINITIONS_H_
+#endif  // CATALOG_DEFINITIONS_H_

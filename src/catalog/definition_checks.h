@@ -1,0 +1,32 @@
+// Checks of the catalogue's definitions that need only the data: the field
+// rules of a table, one name one definition across tables, and key lengths.
+#ifndef CATALOG_DEFINITION_CHECKS_H_
+#define CATALOG_DEFINITION_CHECKS_H_
+
+#include <string>
+#include <vector>
+
+#include "catalog/definitions.h"
+
+namespace catalog {
+
+// The rules of one definition, one line per breach (empty when it obeys):
+//   C  width 1-254, decimals 0      N  width 1-15, decimals 0-6 and, when
+//   D  width 8, decimals 0             not 0, at most width - 2
+//   T  width 8, decimals 5          M  width 40, 1000, 2500 or 25600
+//   1 to 74 fields; names 1 to 19 characters; no two fields share their
+//   first 10 characters (case ignored).
+std::vector<std::string> FieldRuleBreaches(const TableDefinition& table);
+
+// One name, one definition: every field name, and every stored
+// 10-character name, has one type, width and decimals across `tables`.
+std::vector<std::string> SharedNameBreaches(const std::vector<const TableDefinition*>& tables);
+
+// The length of a key part's encoded text, and of a whole key (the sum of
+// its parts).
+int KeyPartLength(const KeyPart& part);
+int KeyLength(const std::vector<KeyPart>& parts);
+
+}  // namespace catalog
+
+#endif  // CATALOG_DEFINITION_CHECKS_H_
