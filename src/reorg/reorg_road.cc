@@ -45,7 +45,7 @@ void ReorgRoad::Execute() {
 
 void ReorgRoad::ExecReorg() {
   if (state_.state() != WindowState::kReady) return;
-  if (!rt_.files().Exists(kReorgProgramsSpec)) {
+  if (!rt_.files().Exists(kReorgProgramsFile)) {
     Line(kNoReorgSpecs.In(WindowLanguage(state_.language())));
     return Fail();
   }
@@ -63,18 +63,18 @@ void ReorgRoad::ExecReorg() {
 void ReorgRoad::Reorganize() {
   runtime::Dispatcher& d = rt_.dispatcher();
   const runtime::FileResolver& files = rt_.files();
-  if (files.Exists(kReorgTablesSpec)) {
-    d.Run([&] { return files.Copy(kReorgTablesSpec, kReorgTablesCopy); });
+  if (files.Exists(kReorgTablesFile)) {
+    d.Run([&] { return files.Copy(kReorgTablesFile, kReorgTablesCopy); });
   }
-  d.Run([&] { return files.Copy(kReorgProgramsSpec, kReorgProgramsCopy); });
+  d.Run([&] { return files.Copy(kReorgProgramsFile, kReorgProgramsCopy); });
   if (!Step("reorgtbl")) return Fail();
   if (!StatusAllowsConversion()) return Fail();
   for (std::string_view step : {"tz_rpgm2", "reorgrnm", "reindex"}) {
     if (!Step(step)) return Fail();
   }
   Line(kErasingSpecs.In(WindowLanguage(state_.language())));
-  d.Run([&] { return files.Erase(kReorgTablesSpec); });
-  d.Run([&] { return files.Erase(kReorgProgramsSpec); });
+  d.Run([&] { return files.Erase(kReorgTablesFile); });
+  d.Run([&] { return files.Erase(kReorgProgramsFile); });
   if (!SetCopyModel()) return Fail();
   state_.Finish();
   view_.Show(state_);
@@ -87,7 +87,7 @@ bool ReorgRoad::StatusAllowsConversion() const {
 
 void ReorgRoad::ExecCreate() {
   if (state_.state() != WindowState::kReady) return;
-  if (!rt_.files().Exists(kCreateSpec)) {
+  if (!rt_.files().Exists(kCreateFile)) {
     Line(kNoCreateSpecs.In(WindowLanguage(state_.language())));
     return Fail();
   }
@@ -107,9 +107,9 @@ void ReorgRoad::CreateDatabase() {
   d.Run([&] { return tables_.CloseAll(); });
   if (!Step("indices")) return Fail();
   const runtime::FileResolver& files = rt_.files();
-  if (files.Exists(kCreateTablesSpec)) {
-    d.Run([&] { return files.Erase(kCreateTablesSpec); });
-    d.Run([&] { return files.Erase(kReorgProgramsSpec); });
+  if (files.Exists(kCreateTablesFile)) {
+    d.Run([&] { return files.Erase(kCreateTablesFile); });
+    d.Run([&] { return files.Erase(kReorgProgramsFile); });
   }
   if (!SetCopyModel()) return Fail();
   state_.Finish();

@@ -30,12 +30,12 @@
 namespace reorg {
 
 // Files of the working directory the roads test, copy and erase.
-constexpr std::string_view kReorgProgramsSpec = "REORGPGM.GEN";
-constexpr std::string_view kReorgTablesSpec = "REORGTBL.PRG";
+constexpr std::string_view kReorgProgramsFile = "REORGPGM.GEN";
+constexpr std::string_view kReorgTablesFile = "REORGTBL.PRG";
 constexpr std::string_view kReorgTablesCopy = "REORGTBL.exp";
 constexpr std::string_view kReorgProgramsCopy = "REORGPGM.exp";
-constexpr std::string_view kCreateSpec = "CREATE.PRG";
-constexpr std::string_view kCreateTablesSpec = "REORGTBL.GEN";
+constexpr std::string_view kCreateFile = "CREATE.PRG";
+constexpr std::string_view kCreateTablesFile = "REORGTBL.GEN";
 constexpr std::string_view kRequiredFile = "TZ_ATT.DBF";
 
 // What the roads show: the window's list and its status line and buttons.

@@ -45,9 +45,10 @@ std::set<std::string> UpperNames(const fs::path& dir) {
 class NoGuiRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The sample folder is named relative to the current directory.
     work = dir.path() / "work";
-    ASSERT_EQ(std::system(("'" + kBuild + "/tools/make_sample/make_sample' '" + work.string() +
-                           "' >/dev/null")
+    ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && '" + kBuild +
+                           "/tools/make_sample/make_sample' work >/dev/null")
                               .c_str()),
               0);
   }
@@ -59,16 +60,18 @@ class NoGuiRun : public ::testing::Test {
                             (dir.path() / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     out = ReadFile(out_file);
+    err = ReadFile(dir.path() / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   TempDir dir;
   fs::path work;
-  std::string out;
+  std::string out, err;
 };
 
 TEST_F(NoGuiRun, ReorganizesTheSampleAndLeavesTheModelFiles) {
   ASSERT_EQ(Menu(), 0) << out;
+  EXPECT_EQ(err, "") << "a successful unattended run writes nothing to standard error";
   const std::vector<std::string> lines = Lines(out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "1. Bloqueando el uso de tablas a reorganizar.");
@@ -89,7 +92,7 @@ TEST_F(NoGuiRun, ReorganizesTheSampleAndLeavesTheModelFiles) {
   EXPECT_EQ(ReadFile(work / "CPYMDL.DAT").size(), 2u * (3 + 30 + 8 + 2));
 }
 
-TEST_F(NoGuiRun, MissingSpecificationEndsWithTheFailTextAndExitOne) {
+TEST_F(NoGuiRun, MissingReorganizationFileEndsWithTheFailTextAndExitOne) {
   fs::remove(work / "REORGPGM.GEN");
   EXPECT_EQ(Menu(), 1);
   EXPECT_EQ(out, "No existen especificaciones de reorganizacion\nReorganizacion no completada\n");

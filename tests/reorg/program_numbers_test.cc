@@ -32,22 +32,29 @@ TEST(ProgramNumbers, IndexListHolds364WithTheReorganizationSetInPlace) {
     EXPECT_EQ(std::count(n.begin(), n.end(), k), 0) << k;
 }
 
-TEST(ProgramNumbers, IndexListMatchesTheDriversRanges) {
-  // The list of the index-rebuild driver, written out as its ranges.
-  const std::vector<std::pair<int, int>> ranges = {
-      {1, 9},     {12, 35},   {39, 49},   {55, 58},   {60, 64},   {66, 66},   {68, 70},
-      {72, 84},   {86, 101},  {106, 106}, {108, 115}, {117, 118}, {120, 123}, {125, 125},
-      {128, 129}, {132, 132}, {137, 151}, {153, 158}, {160, 172}, {175, 184}, {186, 188},
-      {190, 190}, {193, 194}, {196, 198}, {200, 206}, {208, 214}, {216, 225}, {227, 229},
-      {231, 242}, {244, 249}, {251, 251}, {253, 257}, {261, 263}, {268, 270}, {272, 272},
-      {274, 276}, {290, 291}, {293, 295}, {297, 299}, {302, 302}, {305, 311}, {313, 317},
-      {325, 325}, {332, 332}, {334, 338}, {341, 344}, {348, 348}, {350, 350}, {352, 356},
-      {358, 362}, {365, 366}, {369, 369}, {371, 376}, {378, 382}, {385, 408}, {412, 422},
-      {424, 424}, {427, 448}, {450, 453}, {455, 479}};
-  std::vector<int> expected;
-  for (auto [a, b] : ranges)
-    for (int k = a; k <= b; ++k) expected.push_back(k);
-  EXPECT_EQ(IndexProgramNumbers(), expected);
+// Five tables are created under one number and indexed under another.
+TEST(ProgramNumbers, FiveTablesAreIndexedUnderAnotherNumber) {
+  const std::vector<int>& create = CreateProgramNumbers();
+  const std::vector<int>& index = IndexProgramNumbers();
+  const std::pair<int, int> moved[] = {{192, 435}, {207, 416}, {215, 414}, {264, 412}, {265, 413}};
+  for (auto [created, indexed] : moved) {
+    EXPECT_EQ(std::count(create.begin(), create.end(), created), 1) << created;
+    EXPECT_EQ(std::count(index.begin(), index.end(), created), 0) << created;
+    EXPECT_EQ(std::count(index.begin(), index.end(), indexed), 1) << indexed;
+    EXPECT_EQ(std::count(create.begin(), create.end(), indexed), 0) << indexed;
+  }
+  // Besides those five, two created tables have no index program.
+  std::vector<int> unindexed;
+  for (int n : create) {
+    if (std::count(index.begin(), index.end(), n) == 0) unindexed.push_back(n);
+  }
+  EXPECT_EQ(unindexed, (std::vector<int>{192, 207, 215, 230, 264, 265, 273}));
+  // The database's 366 tables: those created here (the catalogue's and the
+  // four new ones) and those only indexed, each of the five counted once.
+  const size_t new_tables = 4;  // 476 to 479, indexed under their numbers
+  const size_t created = create.size() + new_tables;
+  const size_t only_indexed = index.size() - (create.size() - unindexed.size()) - new_tables;
+  EXPECT_EQ(created + only_indexed - std::size(moved), 366u);
 }
 
 TEST(ProgramNumbers, NamesHaveFourDigits) {

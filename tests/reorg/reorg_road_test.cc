@@ -123,7 +123,7 @@ TEST_F(ReorgRoadTest, ReorganizationRunsItsStepsInOrder) {
   EXPECT_THAT(view.statuses, ElementsAre("Reorganizacion en proceso ...", "Reorganizacion completa"));
   EXPECT_EQ(state.state(), WindowState::kDone);
   EXPECT_EQ(state.cancel_caption(), "Exit");
-  // Copies stay; the specifications are gone.
+  // Copies stay; the reorganization files are gone.
   EXPECT_EQ(dir.Read("REORGTBL.exp"), "tables\r\n");
   EXPECT_EQ(dir.Read("REORGPGM.exp"), "programs\r\n");
   EXPECT_FALSE(dir.Has("REORGPGM.GEN"));
@@ -131,7 +131,7 @@ TEST_F(ReorgRoadTest, ReorganizationRunsItsStepsInOrder) {
   EXPECT_TRUE(dir.Has("tz_att.dbf"));
 }
 
-TEST_F(ReorgRoadTest, WithoutTablesSpecificationNoCopyIsMade) {
+TEST_F(ReorgRoadTest, WithoutTheTablesFileNoCopyIsMade) {
   dir.Write("reorgpgm.gen", "p");
   dir.Write("TZ_ATT.DBF", "a");
   dir.Write("REORGPGM.EXP", "old copy");
@@ -200,7 +200,7 @@ TEST_F(ReorgRoadTest, LockStatusNotZeroStopsAfterTheFirstStep) {
               ElementsAre("Reorganizacion en proceso ...", "Reorganizacion no completada"));
   EXPECT_EQ(state.state(), WindowState::kFailed);
   EXPECT_EQ(state.cancel_caption(), "Cancel");
-  // Copies made, specifications kept.
+  // Copies made, the reorganization files kept.
   EXPECT_TRUE(dir.Has("REORGPGM.exp"));
   EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
   EXPECT_TRUE(dir.Has("reorgtbl.prg"));
@@ -263,7 +263,7 @@ TEST_F(ReorgRoadTest, CreationDoesNotLookAtTheLockStatus) {
   ReorgWindowState state("spa", "NOGUI_CRE");
   ReorgRoad(rt, tables, state, view).Execute();
   EXPECT_EQ(state.state(), WindowState::kDone);
-  // Without REORGTBL.GEN the programs specification stays.
+  // Without REORGTBL.GEN the programs file stays.
   EXPECT_TRUE(dir.Has("REORGPGM.GEN"));
 }
 

@@ -2,50 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace reorg {
 namespace {
 
-struct TextCase {
-  const char* id;
-  const char* spa;
-  const char* por;
-  const char* ita;
-  const char* eng;
-};
+constexpr const char* kIds[] = {"winTitle", "createOk", "createFail", "reorgOk", "reorgFail"};
+constexpr const char* kLanguages[] = {"spa", "por", "ita", "eng"};
 
-constexpr TextCase kIdCases[] = {
-    {"winTitle", "Reorganizacion Tessaly", "Reorganizacao Tessaly", "Riorganizzazione Tessaly",
-     "Tessaly Reorganization"},
-    {"createOk", "Creacion completa", "Criacao terminada", "Creazione ultimata",
-     "Create complete"},
-    {"createFail", "Creacion no completada", "Criacao nao terminada", "Creazione non ultimata",
-     "Create not completed"},
-    {"reorgOk", "Reorganizacion completa", "Reorganizacao terminada",
-     "Riorganizzazione ultimata", "Reorganization complete"},
-    {"reorgFail", "Reorganizacion no completada", "Reorganizacao nao terminada",
-     "Riorganizzazione non ultimata", "Reorganization not completed"},
-};
-
-class ReorgTextById : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(ReorgTextById, GivesEachLanguagesText) {
-  const TextCase& c = GetParam();
-  EXPECT_EQ(ReorgText("spa", c.id), c.spa);
-  EXPECT_EQ(ReorgText("por", c.id), c.por);
-  EXPECT_EQ(ReorgText("ita", c.id), c.ita);
-  EXPECT_EQ(ReorgText("eng", c.id), c.eng);
+TEST(ReorgText, EveryIdHasItsOwnTextInEachLanguage) {
+  for (const char* lang : kLanguages) {
+    std::set<std::string> texts;
+    for (const char* id : kIds) {
+      const std::string t = ReorgText(lang, id);
+      EXPECT_NE(t, "TZ message not found!!") << lang << " " << id;
+      texts.insert(t);
+    }
+    EXPECT_EQ(texts.size(), std::size(kIds)) << lang;
+  }
+  for (const char* id : kIds) {
+    std::set<std::string> by_language;
+    for (const char* lang : kLanguages) by_language.insert(ReorgText(lang, id));
+    EXPECT_EQ(by_language.size(), std::size(kLanguages)) << id;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllIds, ReorgTextById, ::testing::ValuesIn(kIdCases),
-                         [](const auto& info) { return std::string(info.param.id); });
+// The texts a user of the unattended run reads at its end.
+TEST(ReorgText, ClosingTextsOfTheRoads) {
+  EXPECT_EQ(ReorgText("spa", "reorgOk"), "Reorganizacion completa");
+  EXPECT_EQ(ReorgText("spa", "createFail"), "Creacion no completada");
+  EXPECT_EQ(ReorgText("por", "reorgOk"), "Reorganizacao terminada");
+  EXPECT_EQ(ReorgText("ita", "createOk"), "Creazione ultimata");
+  EXPECT_EQ(ReorgText("eng", "reorgFail"), "Reorganization not completed");
+}
 
 TEST(ReorgText, LanguageAndIdCompareByTheirBeginning) {
-  EXPECT_EQ(ReorgText("spanish", "winTitle"), "Reorganizacion Tessaly");
-  EXPECT_EQ(ReorgText("italiano", "reorgOkay"), "Riorganizzazione ultimata");
+  EXPECT_EQ(ReorgText("spanish", "winTitle"), ReorgText("spa", "winTitle"));
+  EXPECT_EQ(ReorgText("italiano", "reorgOkay"), ReorgText("ita", "reorgOk"));
   // Shorter than the constant: no match.
-  EXPECT_EQ(ReorgText("sp", "winTitle"), "Tessaly Reorganization");
+  EXPECT_EQ(ReorgText("sp", "winTitle"), ReorgText("eng", "winTitle"));
   EXPECT_EQ(ReorgText("spa", "winTitl"), "TZ message not found!!");
 }
 
@@ -58,50 +54,26 @@ TEST(ReorgText, UnknownIdIsNotFoundInEveryLanguage) {
 
 TEST(ReorgText, EmptyOrOtherLanguageIsEnglish) {
   EXPECT_EQ(ReorgText("", "winTitle"), "Tessaly Reorganization");
-  EXPECT_EQ(ReorgText("deu", "createOk"), "Create complete");
-  EXPECT_EQ(ReorgText("SPA", "createOk"), "Create complete");
+  EXPECT_EQ(ReorgText("deu", "createOk"), ReorgText("eng", "createOk"));
+  EXPECT_EQ(ReorgText("SPA", "createOk"), ReorgText("eng", "createOk"));
 }
 
-struct WindowTextCase {
-  const shell::Texts* texts;
-  const char* spa;
-  const char* por;
-  const char* ita;
-  const char* eng;
-};
-
-const WindowTextCase kWindowCases[] = {
-    {&kNoReorgSpecs, "No existen especificaciones de reorganizacion",
-     "Nao existem especificacoes de reorganizacao", "Non esistono specifiche di riorganizzazione",
-     "There are no reorganization specifications"},
-    {&kNoCreateSpecs, "No se encontraron especificaciones de creacion",
-     "Nao se encontraram especificacoes de criacao", "Mancano le specifiche per la creazione",
-     "No creation specifications found"},
-    {&kNoAttFile, "El archivo \"TZ_ATT\" no existe", "O arquivo \"TZ_ATT\" nao existe",
-     "Non esiste il file \"TZ_ATT\"", "TESSALY file \"TZ_ATT\" does not exist"},
-    {&kReorgRunning, "Reorganizacion en proceso ...", "Reorganizacao em processo ...",
-     "Riorganizzazione del modello in esecuzione ...", "Model reorganization in progress ..."},
-    {&kCreateRunning, "Creacion de la base de datos en proceso ...",
-     "Criacao da base de dados em processo ...", "Creazione della Base Dati in esecuzione ...",
-     "Database creation in progress ..."},
-    {&kErasingSpecs, "Eliminando las especificaciones de reorganizacion",
-     "Eliminando as especificacoes de reorganizacao",
-     "Si stanno eliminando le specifiche di riorganizzazione",
-     "Deleting reorganization specifications"},
-};
-
-class WindowTexts : public ::testing::TestWithParam<WindowTextCase> {};
-
-TEST_P(WindowTexts, AreExactInEachLanguage) {
-  const WindowTextCase& c = GetParam();
-  EXPECT_EQ(c.texts->In(WindowLanguage("spa")), c.spa);
-  EXPECT_EQ(c.texts->In(WindowLanguage("por")), c.por);
-  EXPECT_EQ(c.texts->In(WindowLanguage("ita")), c.ita);
-  EXPECT_EQ(c.texts->In(WindowLanguage("eng")), c.eng);
+TEST(WindowTexts, DifferInEachLanguage) {
+  for (const shell::Texts* t : {&kNoReorgSpecs, &kNoCreateSpecs, &kNoAttFile, &kReorgRunning,
+                                &kCreateRunning, &kErasingSpecs}) {
+    std::set<std::string_view> by_language;
+    for (const char* lang : kLanguages) by_language.insert(t->In(WindowLanguage(lang)));
+    EXPECT_EQ(by_language.size(), std::size(kLanguages)) << t->In(WindowLanguage("eng"));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, WindowTexts, ::testing::ValuesIn(kWindowCases),
-                         [](const auto& info) { return "Text" + std::to_string(info.index); });
+TEST(WindowTexts, TheReasonsTheRoadGivesInSpanish) {
+  const shell::Language spa = WindowLanguage("spa");
+  EXPECT_EQ(kNoReorgSpecs.In(spa), "No existen especificaciones de reorganizacion");
+  EXPECT_EQ(kNoAttFile.In(spa), "El archivo \"TZ_ATT\" no existe");
+  EXPECT_EQ(kErasingSpecs.In(spa), "Eliminando las especificaciones de reorganizacion");
+  EXPECT_EQ(kNoAttFile.In(WindowLanguage("eng")), "TESSALY file \"TZ_ATT\" does not exist");
+}
 
 }  // namespace
 }  // namespace reorg

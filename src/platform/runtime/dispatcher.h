@@ -32,7 +32,7 @@ namespace runtime {
 
 enum class HandlerAnswer { kRetry, kQuit };
 
-// The exit code of a run that ended at once (kQuit, or EndRun by a Part).
+// The exit code of a run that ended at once (kQuit, or EndRun by a program).
 constexpr int kExitEndedAtOnce = 2;
 using ErrorHandler = std::function<HandlerAnswer(const Error&)>;
 
@@ -51,7 +51,7 @@ class StderrReporter : public Reporter {
 };
 
 // Thrown by Run() after the platform reported an error: ends the current
-// program. Caught by Registry::Run (the boundary of a road), never by Parts.
+// program. Caught by Registry::Run (the boundary of a road), never by programs.
 class ProgramFailed : public std::exception {
  public:
   explicit ProgramFailed(Error e) : error_(std::move(e)) {}
@@ -62,7 +62,7 @@ class ProgramFailed : public std::exception {
   Error error_;
 };
 
-// Thrown when the run ends at once (the handler answered kQuit, or a Part
+// Thrown when the run ends at once (the handler answered kQuit, or a program
 // asked for it): unwinds through every program to the main program, which
 // closes what is open and exits with exit_code().
 class RunEnded : public std::exception {

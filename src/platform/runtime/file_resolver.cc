@@ -42,7 +42,13 @@ Error FromErrno(int code, const std::string& what, const std::string& file) {
 
 }  // namespace
 
-FileResolver::FileResolver(fs::path dir) : dir_(std::move(dir)) {}
+FileResolver::FileResolver(fs::path dir) { set_dir(std::move(dir)); }
+
+void FileResolver::set_dir(fs::path dir) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(dir, ec);
+  dir_ = ec ? std::move(dir) : std::move(absolute);
+}
 
 fs::path FileResolver::Absolute(std::string_view name) const {
   fs::path p(name);

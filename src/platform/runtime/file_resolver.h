@@ -20,10 +20,12 @@ namespace runtime {
 
 class FileResolver {
  public:
+  // A relative `dir` is taken from the current directory now, so every path
+  // handed out is absolute and names the same file when given back.
   explicit FileResolver(std::filesystem::path dir = std::filesystem::current_path());
 
   const std::filesystem::path& dir() const { return dir_; }
-  void set_dir(std::filesystem::path dir) { dir_ = std::move(dir); }
+  void set_dir(std::filesystem::path dir);
 
   // The existing file or directory that `name` names, in its own case.
   std::optional<std::filesystem::path> Find(std::string_view name) const;

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/ui/key_input.h"
@@ -44,6 +48,12 @@ struct Application::Impl {
 };
 
 Application::Application(int argc, char** argv, bool unattended) : unattended_(unattended) {
+  if (::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "menu-runtime-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr && ::setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1) == 0) {
+      runtime_dir_ = tmpl;
+    }
+  }
   for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
   if (args_.empty()) args_.emplace_back("menu");
   if (unattended) {
@@ -57,7 +67,14 @@ Application::Application(int argc, char** argv, bool unattended) : unattended_(u
   impl_ = std::make_unique<Impl>(argc_, argv_.data());
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  impl_.reset();
+  if (!runtime_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(runtime_dir_, ec);
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+}
 
 std::string Application::platform() const { return ToUtf8(QGuiApplication::platformName()); }
 

@@ -1,6 +1,10 @@
 // The Qt application object of a run. In an unattended run it takes Qt's
 // offscreen platform, chosen here in code: no window is ever put on a
 // display, and nothing is read from the environment to decide it.
+//
+// The toolkit wants a private runtime folder (XDG_RUNTIME_DIR); a run
+// started without one, as a scheduled job is, gets a fresh one of its own
+// for its lifetime, so the toolkit has nothing to complain about.
 #ifndef PLATFORM_UI_APPLICATION_H_
 #define PLATFORM_UI_APPLICATION_H_
 
@@ -25,6 +29,7 @@ class Application {
  private:
   struct Impl;
   bool unattended_;
+  std::string runtime_dir_;  // made for this run, removed at its end
   std::vector<std::string> args_;
   std::vector<char*> argv_;
   int argc_ = 0;

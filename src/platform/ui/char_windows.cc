@@ -6,6 +6,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/char_window_view.h"
 #include "platform/ui/font_metrics.h"
+#include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_impl.h"
 #include "platform/ui/window_stack.h"
@@ -79,7 +80,7 @@ bool CharWindows::Activate(std::string_view name, bool show) {
   if (show) {
     e->model.set_shown(true);
     e->view->show();
-    e->view->raise();
+    RaiseOnDisplay(e->view);
   }
   stack_.Raise(e->model.name());
   return true;

@@ -229,7 +229,7 @@ void Form::set_activate_handler(Handler handler) { impl_->activate_handler = std
 void Form::Show() {
   if (released_) return;
   impl_->widget->show();
-  impl_->widget->raise();
+  RaiseOnDisplay(impl_->widget);
   forms_.stack().Raise(name_);
 }
 

@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
+#include <QWidget>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,12 @@ inline QFont ToQFont(const FontSpec& spec) {
   font.setBold(spec.bold);
   font.setItalic(spec.italic);
   return font;
+}
+
+// Brings a shown window to the front of the display. The offscreen platform
+// has no stacking to change (and says so on every call), so it is left out.
+inline void RaiseOnDisplay(QWidget* widget) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
 }
 
 }  // namespace ui

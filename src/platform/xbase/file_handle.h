@@ -29,7 +29,7 @@ class FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
 
-  // Opens an existing file. `name` is how messages name the file.
+  // Opens an existing file. Messages name it by its file name.
   static Result<FileHandle> Open(const std::filesystem::path& path, bool writable);
   // Creates (or truncates) a file for writing.
   static Result<FileHandle> Create(const std::filesystem::path& path);

@@ -19,13 +19,32 @@
 namespace ui {
 namespace {
 
-// Runs `act` on the message box once it is up.
+// Runs `act` on the message box once it is up. A box that does not come
+// up within five seconds is a failure, and the wait for it ends.
 void OnBox(std::function<void(QMessageBox&)> act) {
-  QTimer::singleShot(0, [act] {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, tries = 0]() mutable {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (box == nullptr && ++tries < 500) return;
+    timer->stop();
+    timer->deleteLater();
+    if (box == nullptr) {
+      ADD_FAILURE() << "no message box came up";
+      return;
+    }
     act(*box);
   });
+  timer->start();
+}
+
+// The visible label that shows `text`, if any (the wait message is one).
+bool LabelShows(const QString& text) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label != nullptr && label->isVisible() && label->text() == text) return true;
+  }
+  return false;
 }
 
 TEST(BoxPrompterTest, MessageShowsTitleTextIconAndOneOkButton) {
@@ -62,11 +81,7 @@ TEST(BoxPrompterTest, WaitMessageLastsUntilAKeyWhichItTakes) {
   target.show();
   bool shown = false;
   QTimer::singleShot(0, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->isVisible()) {
-        shown = label->text() == "Window already exist( tzutil )";
-      }
-    }
+    shown = LabelShows("Window already exist( tzutil )");
     QTest::keyClick(&target, Qt::Key_X);
   });
   desk.prompter().WaitMessage("Window already exist( tzutil )");
@@ -78,9 +93,14 @@ TEST(BoxPrompterTest, WaitMessageLastsUntilAClick) {
   Desktop desk;
   QWidget target;
   target.show();
-  QTimer::singleShot(0, [&] { QTest::mouseClick(&target, Qt::LeftButton); });
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    shown = LabelShows("text");
+    QTest::mouseClick(&target, Qt::LeftButton);
+  });
   desk.prompter().WaitMessage("text");
-  SUCCEED();  // returned
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(LabelShows("text"));  // gone with the click
 }
 
 TEST(BoxPrompterTest, ReadGoesToTheCharacterWindow) {
@@ -94,7 +114,11 @@ TEST(BoxPrompterTest, ReadGoesToTheCharacterWindow) {
   desk.windows().AddButtons("w", ButtonsItem{3, 1, {"Bien"}, 1});
   QTimer::singleShot(0, [&] {
     auto* b = desk.screen().impl().window.findChild<QPushButton*>();
-    ASSERT_NE(b, nullptr);
+    if (b == nullptr) {
+      ADD_FAILURE() << "the window shows no button";
+      desk.windows().Release("w");  // ends the read
+      return;
+    }
     EXPECT_EQ(b->text(), "Bien");
     QCoreApplication::processEvents();  // the activation of the screen
     EXPECT_TRUE(b->hasFocus());  // the one button is selected at first

@@ -257,7 +257,7 @@ TEST_F(CharWindowReadTest, ReleasingTheWindowEndsTheRead) {
   EXPECT_EQ(w_.Read("_wexport", {"KEEP"}).button, 0);  // no window: at once
 }
 
-TEST_F(CharWindowsTest, EtchedFrameIsPaintedInTheGivenColours) {
+TEST_F(CharWindowsTest, FiguresArePaintedInTheGivenColours) {
   CharWindowSpec s = At(5, 10, 5, 50);
   s.colours = ColourPair{colour::kBlack, colour::kLightGrey};
   ASSERT_TRUE(w_.Define("_wwait", s));
@@ -267,7 +267,7 @@ TEST_F(CharWindowsTest, EtchedFrameIsPaintedInTheGivenColours) {
   ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
   w_.Activate("_wmsg");
   w_.WriteLine(" Creando el índice CONTSC ...");
-  const std::string path = std::string(MENU_BUILD_DIR) + "/wait_window.png";
+  const std::string path = std::string(MENU_BUILD_DIR) + "/char_window_figures.png";
   ASSERT_TRUE(desk_.screen().SaveImage(path));
   const QImage shot =
       desk_.screen().impl().client->findChild<CharWindowView*>()->client()->grab().toImage();

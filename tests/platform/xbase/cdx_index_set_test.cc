@@ -104,6 +104,34 @@ TEST_F(CdxIndexSetTest, StructuralIndexOpensWithTheTableAndWalksEveryTagInOrder)
   EXPECT_EQ(area().SetOrder("nosuch").error_number(), runtime::err::kTagNotFound);
 }
 
+// A working folder named relative to the current directory: the memo and
+// index files stay beside the table, not in a folder named twice.
+TEST_F(CdxIndexSetTest, TablesInARelativeFolderKeepTheirFilesBesideThem) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::current_path(dir);
+  {
+    runtime::FileResolver relative(std::filesystem::path("sub"));
+    auto e = Environment::Main(relative);
+    e->set_index_opener(CdxIndexOpener(fns));
+    Status s = e->Create("T", {{"Codigo", 'N', 4, 0}, {"Notas", 'M', 10, 0}});
+    EXPECT_TRUE(s.ok()) << s.message();
+    if (s.ok()) {
+      EXPECT_TRUE(e->current().Insert({Value::Num(7), Value::Text("siete")}).ok());
+      s = IndexOn(*e->current().table(), fns, "STR(codigo,4)", "codigo");
+      EXPECT_TRUE(s.ok()) << s.message();
+      EXPECT_TRUE(e->CloseAll().ok());
+      s = e->Use("t");
+      EXPECT_TRUE(s.ok()) << s.message();
+      EXPECT_TRUE(e->current().SetOrder("codigo").ok());
+      EXPECT_TRUE(e->CloseAll().ok());
+    }
+  }
+  std::filesystem::current_path(before);
+  for (const char* f : {"T.DBF", "T.FPT", "T.CDX"}) EXPECT_TRUE(std::filesystem::exists(dir / "sub" / f)) << f;
+  EXPECT_FALSE(std::filesystem::exists(dir / "sub" / "sub"));
+}
+
 TEST_F(CdxIndexSetTest, SeekExactNearestAndPrefix) {
   CopyFixture("FXCLI");
   ASSERT_TRUE(env->Use("fxcli").ok());
