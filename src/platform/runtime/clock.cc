@@ -8,16 +8,33 @@
 
 namespace runtime {
 
-DateTime SystemClock::Now() {
+namespace {
+
+DateTime SystemNow(bool utc) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
+  std::tm tm{};
+  if (utc) {
+    gmtime_r(&t, &tm);
+  } else {
+    localtime_r(&t, &tm);
+  }
   const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  const int32_t jdn = JulianDayFromYmd(Ymd{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
-  return DateTime{jdn, (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + ms};
+  const int32_t jdn = JulianDayFromYmd(Ymd{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
+  return DateTime{jdn, (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) * 1000 + ms};
 }
+
+DateTime Shifted(DateTime t, int64_t ms) {
+  int64_t total = static_cast<int64_t>(t.jdn) * kMillisPerDay + t.millis + ms;
+  return DateTime{static_cast<int32_t>(total / kMillisPerDay), static_cast<int32_t>(total % kMillisPerDay)};
+}
+
+}  // namespace
+
+DateTime SystemClock::Now() { return SystemNow(false); }
+
+DateTime SystemClock::UtcNow() { return SystemNow(true); }
 
 int64_t SystemClock::MonotonicMillis() {
   using namespace std::chrono;
@@ -28,11 +45,11 @@ void SystemClock::SleepMillis(int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+DateTime ManualClock::UtcNow() { return Shifted(now_, -int64_t{utc_offset_minutes_} * 60'000); }
+
 void ManualClock::Advance(int64_t ms) {
   mono_ += ms;
-  int64_t total = static_cast<int64_t>(now_.millis) + ms;
-  now_.jdn += static_cast<int32_t>(total / kMillisPerDay);
-  now_.millis = static_cast<int32_t>(total % kMillisPerDay);
+  now_ = Shifted(now_, ms);
 }
 
 }  // namespace runtime

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/runtime/text.h"
@@ -114,27 +116,50 @@ MaybeError FileResolver::Copy(std::string_view from, std::string_view to) const 
   if (!src) {
     return MakeError(err::kFileDoesNotExist, "File '" + std::string(from) + "' does not exist.");
   }
-  const fs::path dst = PathFor(to);
+  std::ifstream in(*src, std::ios::binary);
+  if (!in) return FromErrno(errno ? errno : EACCES, "Cannot read", src->filename().string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return MakeError(err::kReadError, "Cannot read '" + src->filename().string() + "'.");
+  return Write(to, bytes.view());
+}
+
+MaybeError FileResolver::Write(std::string_view name, std::string_view bytes,
+                               std::optional<unsigned> mode) const {
+  const fs::path dst = PathFor(name);
   fs::path tmp = dst;
   tmp += ".tmp~";
-  {
-    std::ifstream in(*src, std::ios::binary);
-    if (!in) return FromErrno(errno ? errno : EACCES, "Cannot read", src->filename().string());
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return FromErrno(errno ? errno : EACCES, "Cannot write", dst.filename().string());
-    out << in.rdbuf();
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return MakeError(err::kWriteError, "Cannot write '" + dst.filename().string() + "'.");
-    }
+  const std::string shown = dst.filename().string();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno, "Cannot write", shown);
+  auto fail = [&](int code) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return FromErrno(code, "Cannot write", shown);
+  };
+  if (mode && ::fchmod(fd, static_cast<mode_t>(*mode)) != 0) return fail(errno);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
   }
-  if (std::rename(tmp.c_str(), dst.c_str()) != 0) {
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
     const int code = errno;
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return FromErrno(code, "Cannot write", dst.filename().string());
+    ::unlink(tmp.c_str());
+    return FromErrno(code, "Cannot write", shown);
+  }
+  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(tmp.c_str());
+    return FromErrno(code, "Cannot write", shown);
+  }
+  const fs::path folder = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return std::nullopt;
 }

@@ -38,9 +38,16 @@ class FileResolver {
   MaybeError Erase(std::string_view name) const;
   // Renames `from` to `to`, replacing `to` atomically when it exists.
   MaybeError Rename(std::string_view from, std::string_view to) const;
-  // Copies `from` to `to` by writing aside and renaming over, so `to` is
-  // either the old file or the whole copy.
+  // Copies `from` to `to` through Write(), so `to` is either the old file
+  // or the whole copy.
   MaybeError Copy(std::string_view from, std::string_view to) const;
+  // Makes `bytes` the whole content of the file `name`: written aside in
+  // its folder, flushed, renamed over the old file, and the folder flushed,
+  // so that a crash leaves either the old file or the new one. With `mode`
+  // the file gets exactly those permission bits, else a new file's (0666
+  // less the umask). On failure the old file is untouched.
+  MaybeError Write(std::string_view name, std::string_view bytes,
+                   std::optional<unsigned> mode = std::nullopt) const;
 
   // Names of the files in `folder` (relative to dir(), "" for dir() itself)
   // whose names match `pattern` ("*" any run, "?" one character, case

@@ -30,6 +30,48 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The code point of the UTF-8 sequence at text[i], moving i past it. A
+// malformed or overlong sequence gives kNoCodePoint and moves past one byte.
+constexpr uint32_t kNoCodePoint = 0x110000;
+
+uint32_t NextCodePoint(std::string_view text, size_t& i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  size_t len = 0;
+  uint32_t cp = 0;
+  uint32_t min = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    len = 2, cp = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    len = 3, cp = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    len = 4, cp = lead & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return kNoCodePoint;
+  }
+  if (i + len > text.size()) {
+    ++i;
+    return kNoCodePoint;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) {
+      ++i;
+      return kNoCodePoint;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kNoCodePoint;
+  }
+  i += len;
+  return cp;
+}
+
 }  // namespace
 
 bool BeginsWith(std::string_view text, std::string_view constant) {
@@ -101,24 +143,7 @@ std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp = 0;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
-      cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0 && i + 2 < text.size()) {
-      cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0 && i + 3 < text.size()) {
-      cp = 0x110000;  // outside the code page
-      len = 4;
-    } else {
-      cp = 0x110000;
-    }
-    i += len;
+    const uint32_t cp = NextCodePoint(text, i);
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
       out += static_cast<char>(cp);
       continue;
@@ -128,6 +153,23 @@ std::string Utf8ToCp1252(std::string_view text) {
       if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
     }
     out += mapped;
+  }
+  return out;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) AppendUtf8(out, c);
+  return out;
+}
+
+std::string Utf8ToLatin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const uint32_t cp = NextCodePoint(text, i);
+    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
   }
   return out;
 }

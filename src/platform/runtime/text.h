@@ -1,7 +1,7 @@
 // Text helpers over raw single-byte text.
 //
 // Table texts are bytes of the application's code page (Windows-1252); they
-// are never decoded here. Letter case folds ASCII letters only, which is
+// are never decoded here. The invoice library's texts are Latin-1 bytes. Letter case folds ASCII letters only, which is
 // what file names and the system's own constants need.
 #ifndef PLATFORM_RUNTIME_TEXT_H_
 #define PLATFORM_RUNTIME_TEXT_H_
@@ -39,6 +39,13 @@ std::string PadLeft(std::string_view text, size_t width);
 std::string Cp1252ToUtf8(std::string_view text);
 // UTF-8 as Windows-1252 bytes; a character with no code is written as '?'.
 std::string Utf8ToCp1252(std::string_view text);
+
+// ISO-8859-1 (Latin-1) bytes as UTF-8: every byte is the code point of the
+// same value, so the conversion never fails.
+std::string Latin1ToUtf8(std::string_view text);
+// UTF-8 as Latin-1 bytes. A character above U+00FF, which Latin-1 cannot
+// hold, is written as '?'; so is each byte of a malformed sequence.
+std::string Utf8ToLatin1(std::string_view text);
 
 }  // namespace runtime
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace runtime {
@@ -72,6 +74,35 @@ TEST_F(FileResolverTest, CopyWritesAWholeFile) {
   ASSERT_FALSE(files.Copy("reorgtbl.prg", "REORGTBL.exp"));
   EXPECT_EQ(Read(dir / "REORGTBL.exp"), "spec");
   EXPECT_EQ(Listing(), (std::vector<std::string>{"REORGTBL.PRG", "REORGTBL.exp"}));
+}
+
+TEST_F(FileResolverTest, CopyOfAnEmptyFileIsAnEmptyFile) {
+  Write("EMPTY.GEN", "");
+  ASSERT_FALSE(files.Copy("empty.gen", "EMPTY.exp"));
+  EXPECT_EQ(Read(dir / "EMPTY.exp"), "");
+}
+
+TEST_F(FileResolverTest, WriteReplacesTheWholeFileAndLeavesNothingAside) {
+  Write("Out.xml", "an older and longer content");
+  ASSERT_FALSE(files.Write("OUT.XML", std::string("new\0", 4)));
+  EXPECT_EQ(Read(dir / "Out.xml"), std::string("new\0", 4));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"Out.xml"});
+}
+
+TEST_F(FileResolverTest, WriteGivesExactlyTheModeAsked) {
+  const mode_t old = ::umask(0);
+  MaybeError e = files.Write("secret.xml", "x", 0600);
+  ::umask(old);
+  ASSERT_FALSE(e);
+  EXPECT_EQ(fs::status(dir / "secret.xml").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FileResolverTest, FailedWriteLeavesTheOldFile) {
+  Write("keep.txt", "old");
+  fs::create_directory(dir / "keep.txt.tmp~");  // the aside name cannot be made
+  EXPECT_TRUE(files.Write("keep.txt", "new"));
+  EXPECT_EQ(Read(dir / "keep.txt"), "old");
 }
 
 TEST_F(FileResolverTest, GlobMatchesIgnoringCase) {

@@ -53,5 +53,41 @@ TEST(TextTest, CodePageRoundTrip) {
   EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");
 }
 
+TEST(TextTest, Latin1IsNotWindows1252) {
+  // 0x80 is a C1 control in Latin-1, the euro sign in Windows-1252.
+  EXPECT_EQ(Latin1ToUtf8("\x80"), "\xC2\x80");
+  EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC"), "?");
+  EXPECT_EQ(Utf8ToLatin1("\xC2\x80"), "\x80");
+}
+
+struct Latin1Case {
+  std::string latin1;
+  std::string utf8;
+};
+
+class Latin1Test : public ::testing::TestWithParam<Latin1Case> {};
+
+TEST_P(Latin1Test, ConvertsBothWays) {
+  const Latin1Case& c = GetParam();
+  EXPECT_EQ(Latin1ToUtf8(c.latin1), c.utf8);
+  EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Latin1Test, ::testing::Values(
+    Latin1Case{"", ""},
+    Latin1Case{"abc<>&", "abc<>&"},
+    Latin1Case{"Jos\xE9 Mu\xF1oz", "Jos\xC3\xA9 Mu\xC3\xB1oz"},
+    Latin1Case{"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+    Latin1Case{std::string("a\0b", 3), std::string("a\0b", 3)}));
+
+TEST(TextTest, Utf8ToLatin1MarksWhatLatin1CannotHold) {
+  EXPECT_EQ(Utf8ToLatin1("x\xE4\xB8\xADy"), "x?y");          // U+4E2D
+  EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80"), "?");          // U+1F600
+  EXPECT_EQ(Utf8ToLatin1("\xC3"), "?");                        // cut short
+  EXPECT_EQ(Utf8ToLatin1("\xC3("), "?(");                      // no continuation
+  EXPECT_EQ(Utf8ToLatin1("\xC1\xA1"), "??");                   // overlong 'a'
+  EXPECT_EQ(Utf8ToLatin1("\xF1"), "?");                        // Latin-1 byte, not UTF-8
+}
+
 }  // namespace
 }  // namespace runtime
