@@ -1,6 +1,8 @@
 #include "reorg/creation_drivers.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "reorg/program_numbers.h"
 
@@ -21,10 +23,7 @@ void Createdb() {}
 void Create(runtime::Runtime& rt) {
   CallWith(rt, "tz_msgw", Value::Text(std::string(kLockMessage)));
   rt.registry().Call("tzlock");
-  for (int n : CreateProgramNumbers()) {
-    const std::string name = ProgramName("tzt", n);
-    if (rt.registry().IsRegistered(name)) rt.registry().Call(name);
-  }
+  for (int n : CreateProgramNumbers()) rt.registry().Call(ProgramName("tzt", n));
 }
 
 void Indices(runtime::Runtime& rt) {
@@ -39,9 +38,13 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   settings.safety = false;
   tables.ApplySettings(settings);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  const std::vector<int>& reorg_set = ReorgIndexProgramNumbers();
   for (int n : IndexProgramNumbers()) {
     const std::string name = ProgramName("tzi", n);
-    if (rt.registry().IsRegistered(name)) CallWith(rt, name, flag);
+    // The index catalogue's programs are not built yet; this version's set
+    // must be there.
+    const bool in_set = std::find(reorg_set.begin(), reorg_set.end(), n) != reorg_set.end();
+    if (in_set || rt.registry().IsRegistered(name)) CallWith(rt, name, flag);
   }
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
 }

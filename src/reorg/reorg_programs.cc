@@ -1,5 +1,6 @@
 #include "reorg/reorg_programs.h"
 
+#include "catalog/tables/table_definitions.h"
 #include "reorg/conversion_program.h"
 #include "reorg/create_program.h"
 #include "reorg/desc_keys.h"
@@ -11,6 +12,7 @@ namespace reorg {
 
 void RegisterReorgPrograms(const Context& ctx) {
   RegisterDescKeyFunctions(ctx.rt.registry(), ctx.rt.dispatcher());
+  RegisterCreatePrograms(ctx, catalog::TableDefinitions());
   RegisterCreatePrograms(ctx, ReorgTableDefinitions());
   RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
   RegisterConversionPrograms(ctx, ReorgConversions());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
 #include "fake_table_engine.h"
+#include "platform/runtime/runtime.h"
 #include "reorg/program_numbers.h"
 #include "support/recording_reporter.h"
 
@@ -16,6 +16,8 @@ namespace {
 
 using runtime::Value;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 // Logs the environment-wide calls into the test's list of calls.
 class Tables : public FakeTableEngine {
@@ -76,12 +78,27 @@ TEST_F(DriversTest, CreatedbDoesNothing) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(DriversTest, CreateLocksThenRunsRegisteredCreateProgramsAscending) {
+TEST_F(DriversTest, CreateLocksThenRunsEveryCreateProgramAscending) {
   // Registered out of order; 476 is not in the catalogue's list.
-  for (const char* p : {"tzt0391", "tzt0001", "tzt0165", "tzt0476"}) Program(p);
+  std::vector<std::string> expected = {"msg 1. Bloqueando el uso de tablas a reorganizar.",
+                                       "tzlock"};
+  for (int n : CreateProgramNumbers()) expected.push_back(ProgramName("tzt", n));
+  for (auto it = expected.rbegin(); it != expected.rend() - 2; ++it) Program(*it);
+  Program("tzt0476");
   ASSERT_TRUE(Run("create").ok());
-  EXPECT_THAT(calls, ElementsAre("msg 1. Bloqueando el uso de tablas a reorganizar.", "tzlock",
-                                 "tzt0001", "tzt0165", "tzt0391"));
+  EXPECT_THAT(calls, ElementsAreArray(expected));
+}
+
+TEST_F(DriversTest, ANumberWithoutACreateProgramIsAnErrorThatEndsCreate) {
+  for (int n : CreateProgramNumbers()) {
+    if (n != 165) Program(ProgramName("tzt", n));
+  }
+  const runtime::CallResult r = Run("create");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kProcedureNotFound);
+  EXPECT_THAT(r.error.message, HasSubstr("TZT0165"));
+  EXPECT_EQ(calls.back(), "tzt0164");
+  EXPECT_EQ(reporter.errors.size(), 1u);
 }
 
 TEST_F(DriversTest, CreateIgnoresTheLockStatus) {
@@ -89,30 +106,44 @@ TEST_F(DriversTest, CreateIgnoresTheLockStatus) {
     rt.values().Set("tz_reorg_status", Value::Num(1));
     return Value();
   });
-  Program("tzt0002");
+  for (int n : CreateProgramNumbers()) Program(ProgramName("tzt", n));
   ASSERT_TRUE(Run("create").ok());
-  EXPECT_EQ(calls.back(), "tzt0002");
+  EXPECT_EQ(calls.back(), "tzt0391");
 }
 
 TEST_F(DriversTest, ChkindxPassesTheFlagToEveryIndexProgramInOrder) {
-  for (int n : {479, 1, 474, 165, 475}) Program(ProgramName("tzi", n));
+  for (int n : {479, 1, 478, 474, 165, 477, 475, 476}) Program(ProgramName("tzi", n));
   Program("tzi0010");  // no such number in the list
   ASSERT_TRUE(Run("chkindx", {Value::Logical(true)}).ok());
   EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0001 true", "tzi0165 true",
-                                 "tzi0474 true", "tzi0475 true", "tzi0479 true", "close all"));
+                                 "tzi0474 true", "tzi0475 true", "tzi0476 true", "tzi0477 true",
+                                 "tzi0478 true", "tzi0479 true", "close all"));
 }
 
 TEST_F(DriversTest, ChkindxWithoutFlagRebuilds) {
-  Program("tzi0476");
+  for (int n : ReorgIndexProgramNumbers()) Program(ProgramName("tzi", n));
   ASSERT_TRUE(Run("chkindx").ok());
-  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0476 false", "close all"));
+  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0165 false", "tzi0474 false",
+                                 "tzi0476 false", "tzi0477 false", "tzi0478 false", "tzi0479 false",
+                                 "close all"));
+}
+
+TEST_F(DriversTest, AMissingIndexProgramOfTheReorganizationSetEndsChkindx) {
+  for (int n : ReorgIndexProgramNumbers()) {
+    if (n != 476) Program(ProgramName("tzi", n));
+  }
+  const runtime::CallResult r = Run("chkindx");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kProcedureNotFound);
+  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0165 false", "tzi0474 false"));
 }
 
 TEST_F(DriversTest, IndicesWrapsTheRebuildInTheWaitWindow) {
-  Program("tzi0165");
+  for (int n : ReorgIndexProgramNumbers()) Program(ProgramName("tzi", n));
   ASSERT_TRUE(Run("indices").ok());
   EXPECT_THAT(calls, ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false",
-                                 "close all", "tzauxwin RESET"));
+                                 "tzi0474 false", "tzi0476 false", "tzi0477 false", "tzi0478 false",
+                                 "tzi0479 false", "close all", "tzauxwin RESET"));
 }
 
 TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {
@@ -126,8 +157,8 @@ TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {
   const runtime::CallResult r = Run("indices");
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
-  EXPECT_THAT(calls, ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false",
-                                 "tzi0309"));
+  EXPECT_THAT(calls,
+              ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false", "tzi0309"));
 }
 
 }  // namespace

@@ -13,15 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "catalog/tables/table_definitions.h"
 #include "support/temp_dir.h"
 
 namespace reorg {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 using testsupport::ReadFile;
 using testsupport::TempDir;
-using ::testing::HasSubstr;
 
 const std::string kBuild = MENU_BUILD_DIR;
 
@@ -78,10 +79,10 @@ TEST_F(NoGuiRun, ReorganizesTheSampleAndLeavesTheModelFiles) {
   EXPECT_EQ(lines.back(), "Reorganizacion completa");
   EXPECT_EQ(lines[lines.size() - 2], "Eliminando las especificaciones de reorganizacion");
   const std::set<std::string> names = UpperNames(work);
-  for (const char* f : {"CONTRAT.DBF", "CONTRAT.CDX", "DBBANC.DBF", "DBBANC.CDX", "ESCALA.DBF",
-                        "ESCALA.CDX", "ESCALON.DBF", "ESCALON.CDX", "SUPERV.DBF", "SUPERV.CDX",
-                        "SPERCORR.DBF", "SPERCORR.CDX", "REORGTBL.EXP", "REORGPGM.EXP",
-                        "CPYMDL.DAT", "RMENU.PRG", "TZ_ATT.DBF", "TZ_CMDL.DBF"}) {
+  for (const char* f :
+       {"CONTRAT.DBF", "CONTRAT.CDX", "DBBANC.DBF", "DBBANC.CDX", "ESCALA.DBF", "ESCALA.CDX",
+        "ESCALON.DBF", "ESCALON.CDX", "SUPERV.DBF", "SUPERV.CDX", "SPERCORR.DBF", "SPERCORR.CDX",
+        "REORGTBL.EXP", "REORGPGM.EXP", "CPYMDL.DAT", "RMENU.PRG", "TZ_ATT.DBF", "TZ_CMDL.DBF"}) {
     EXPECT_EQ(names.count(f), 1u) << f;
   }
   for (const std::string& n : names) EXPECT_NE(n.rfind("TZA", 0), 0u) << n;
@@ -105,7 +106,8 @@ TEST_F(NoGuiRun, BusyTableIsRetriedUntilAnotherProcessReleasesIt) {
   const std::string holder =
       "/usr/bin/python3 -c \"import fcntl, time, sys; f = open(sys.argv[1], 'rb+'); "
       "fcntl.lockf(f, fcntl.LOCK_EX, 1, 0x7FFFFFFF); open(sys.argv[2], 'w').close(); "
-      "time.sleep(3)\" '" + (work / "CONTRAT.DBF").string() + "' '" + ready.string() + "' &";
+      "time.sleep(3)\" '" +
+      (work / "CONTRAT.DBF").string() + "' '" + ready.string() + "' &";
   ASSERT_EQ(std::system(holder.c_str()), 0);
   for (int i = 0; i < 200 && !fs::exists(ready); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -170,18 +172,49 @@ std::string SavedText(const std::string& name, const std::string& value) {
   return h + value + std::string(1, '\0');
 }
 
+// The creation road creates the catalogue's tables and then rebuilds the
+// index tags table after table; it stops at the first index program whose
+// table no step creates: ESCALA, which only the reorganization makes. The
+// old CONTRAT met on the way is packed and indexed like any other table.
 TEST_F(NoGuiRun, CreationStopsAtTheFirstIndexProgramWhoseTableIsMissing) {
   fs::remove(work / "DBBANC.DBF");
   fs::remove(work / "DBBANC.CDX");
   testsupport::WriteFile(work / "CREATE.PRG", "* creacion\r\n");
   testsupport::WriteFile(work / "TZ_posky.DAT", SavedText("TZ_MNU_FIL", "MCREDB") + "\x1A");
-  const std::string contrat = ReadFile(work / "CONTRAT.DBF");
+  const std::string count_live =
+      "import dbf\n"
+      "t = dbf.Table('CONTRAT.DBF'); t.open()\n"
+      "print(sum(1 for r in t if not dbf.is_deleted(r)))\n"
+      "t.close()\n";
+  const std::string count_all =
+      "import dbf\n"
+      "t = dbf.Table('CONTRAT.DBF'); t.open()\n"
+      "print(len(t))\n"
+      "t.close()\n";
+  const std::string live = Python(count_live, work);
+  ASSERT_NE(Python(count_all, work), live);  // the sample has deleted records
   EXPECT_EQ(Menu(), 1);
-  EXPECT_EQ(out, "1. Bloqueando el uso de tablas a reorganizar.\nCreacion no completada\n");
-  EXPECT_THAT(ReadFile(dir.path() / "err.txt"), HasSubstr("DBBANC"));
+  std::vector<std::string> expected = {"1. Bloqueando el uso de tablas a reorganizar."};
+  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
+    expected.push_back("Creando la tabla " + t.table + " (Local).");
+  }
+  for (const char* tag : {"BANC", "BANCDES", "CONTSC"}) {
+    expected.push_back(std::string("Creando el \xC3\xAD") + "ndice " + tag + " ...");
+    expected.push_back("");
+  }
+  expected.push_back("Creacion no completada");
+  EXPECT_THAT(Lines(out), ::testing::ElementsAreArray(expected));
+  EXPECT_THAT(ReadFile(dir.path() / "err.txt"), HasSubstr("ESCALA"));
+  const std::set<std::string> names = UpperNames(work);
+  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
+    EXPECT_EQ(names.count(t.table + ".DBF"), 1u) << t.table;
+  }
+  EXPECT_EQ(names.count("DBBANC.CDX"), 1u);
+  EXPECT_EQ(names.count("ESCALA.DBF"), 0u);
   EXPECT_FALSE(fs::exists(work / "CPYMDL.DAT"));
   EXPECT_TRUE(fs::exists(work / "REORGPGM.GEN"));
-  EXPECT_EQ(ReadFile(work / "CONTRAT.DBF"), contrat);
+  EXPECT_EQ(Python(count_all, work), live);  // packed
+  EXPECT_EQ(Python(count_live, work), live);
 }
 
 }  // namespace
