@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "einvoice/invoice_area.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   shell::System system(rt, *tables, desktop);
   shell::RegisterShell(system);
   reorg::ReorgArea reorg_area(system);
+  einvoice::InvoiceArea invoice_area(rt);
   startup::DefineStartupModules(rt.registry());
 
   startup::SystemHost host(system);

@@ -9,13 +9,14 @@
 
 #include <string_view>
 
+#include "einvoice/invoice_area.h"
 #include "platform/runtime/runtime.h"
 
 namespace startup {
 
-constexpr std::string_view kInvoiceCrypto = "xcrypto";
-constexpr std::string_view kInvoiceTypes = "xsdtclasses";
-constexpr std::string_view kInvoiceQr = "xqr";
+constexpr std::string_view kInvoiceCrypto = einvoice::kCryptoModule;
+constexpr std::string_view kInvoiceTypes = einvoice::kTypesModule;
+constexpr std::string_view kInvoiceQr = einvoice::kQrModule;
 constexpr std::string_view kDeclarePki = "decpki";
 
 // Declares the invoice modules, and registers decpki in xcrypto unless the

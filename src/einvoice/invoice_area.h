@@ -1,0 +1,45 @@
+// The electronic-invoice library of one run.
+//
+// The library's procedures are registered by name into three procedure
+// files (modules), so that they can be called only while their module is
+// available and go away when it is released:
+//
+//   xcrypto       certificates, signatures, encryption, envelopes, calls
+//   xsdtclasses   the CFE data types
+//   xqr           QR images and printed-invoice hashes
+//
+// The objects the library keeps for the rest of a run under program-wide
+// names (the loaded certificate `_xcryptopub`, the type metadata `_objidx`
+// and `_sdtcursor`) cannot be runtime::Values; the area holds them. One
+// area per run, made by the main program before start-up defines its
+// modules; it owns the objects it holds, none of the runtime's.
+#ifndef EINVOICE_INVOICE_AREA_H_
+#define EINVOICE_INVOICE_AREA_H_
+
+#include <string_view>
+
+#include "platform/runtime/runtime.h"
+
+namespace einvoice {
+
+constexpr std::string_view kCryptoModule = "xcrypto";
+constexpr std::string_view kTypesModule = "xsdtclasses";
+constexpr std::string_view kQrModule = "xqr";
+
+class InvoiceArea {
+ public:
+  // REQUIRES: `rt` outlives the area.
+  explicit InvoiceArea(runtime::Runtime& rt);
+  InvoiceArea(const InvoiceArea&) = delete;
+  InvoiceArea& operator=(const InvoiceArea&) = delete;
+  ~InvoiceArea();
+
+  runtime::Runtime& rt() { return rt_; }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+}  // namespace einvoice
+
+#endif  // EINVOICE_INVOICE_AREA_H_
