@@ -1,11 +1,22 @@
 #include "einvoice/invoice_area.h"
 
+#include "einvoice/register_einvoice.h"
+#include "einvoice/x_crypto_utils.h"
+#include "platform/runtime/text.h"
+
 namespace einvoice {
 
 InvoiceArea::InvoiceArea(runtime::Runtime& rt) : rt_(rt) {
   for (std::string_view m : {kCryptoModule, kTypesModule, kQrModule}) rt_.registry().DefineModule(m);
+  RegisterInvoiceProcedures(*this);
 }
 
 InvoiceArea::~InvoiceArea() = default;
+
+void InvoiceArea::set_crypto(std::unique_ptr<XCryptoUtils> crypto) { crypto_ = std::move(crypto); }
+
+void InvoiceArea::Message(std::string_view text) {
+  rt_.prompter().Message("", runtime::Latin1ToUtf8(text), runtime::BoxIcon::kNone);
+}
 
 }  // namespace einvoice

@@ -16,8 +16,10 @@
 #ifndef EINVOICE_INVOICE_AREA_H_
 #define EINVOICE_INVOICE_AREA_H_
 
+#include <memory>
 #include <string_view>
 
+#include "einvoice/invoice_settings.h"
 #include "platform/runtime/runtime.h"
 
 namespace einvoice {
@@ -25,6 +27,8 @@ namespace einvoice {
 constexpr std::string_view kCryptoModule = "xcrypto";
 constexpr std::string_view kTypesModule = "xsdtclasses";
 constexpr std::string_view kQrModule = "xqr";
+
+class XCryptoUtils;
 
 class InvoiceArea {
  public:
@@ -35,9 +39,19 @@ class InvoiceArea {
   ~InvoiceArea();
 
   runtime::Runtime& rt() { return rt_; }
+  InvoiceSettings& settings() { return settings_; }
+
+  // `_xcryptopub`: the loaded certificate, or null.
+  XCryptoUtils* crypto() const { return crypto_.get(); }
+  void set_crypto(std::unique_ptr<XCryptoUtils> crypto);
+
+  // A message box with an OK button; `text` is Latin-1.
+  void Message(std::string_view text);
 
  private:
   runtime::Runtime& rt_;
+  InvoiceSettings settings_;
+  std::unique_ptr<XCryptoUtils> crypto_;
 };
 
 }  // namespace einvoice

@@ -1,5 +1,7 @@
 #include "shell/register_shell.h"
 
+#include "platform/runtime/program_args.h"
+
 #include "shell/runtime_library.h"
 #include "shell/system.h"
 #include "shell/tz_bordw.h"
@@ -11,27 +13,18 @@ namespace shell {
 
 namespace {
 
+using runtime::Arg;
 using runtime::Args;
 using runtime::Value;
 
-const Value& Arg(Args args, size_t i) {
-  static const Value kAbsent;
-  return i < args.size() ? args[i] : kAbsent;
-}
-
-[[noreturn]] void BadArgument(System& system) {
-  system.rt().dispatcher().Raise(runtime::MakeError(
-      runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
-}
+[[noreturn]] void BadArgument(System& system) { runtime::BadArgument(system.rt().dispatcher()); }
 
 const std::string& TextArg(System& system, Args args, size_t i) {
-  if (!Arg(args, i).is_text()) BadArgument(system);
-  return Arg(args, i).text();
+  return runtime::TextArg(system.rt().dispatcher(), args, i);
 }
 
 double NumberArg(System& system, Args args, size_t i) {
-  if (!Arg(args, i).is_number()) BadArgument(system);
-  return Arg(args, i).number();
+  return runtime::NumberArg(system.rt().dispatcher(), args, i);
 }
 
 }  // namespace

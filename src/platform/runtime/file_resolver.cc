@@ -111,17 +111,25 @@ MaybeError FileResolver::Rename(std::string_view from, std::string_view to) cons
   return std::nullopt;
 }
 
-MaybeError FileResolver::Copy(std::string_view from, std::string_view to) const {
-  auto src = Find(from);
+MaybeError FileResolver::Read(std::string_view name, std::string* bytes) const {
+  bytes->clear();
+  auto src = Find(name);
   if (!src) {
-    return MakeError(err::kFileDoesNotExist, "File '" + std::string(from) + "' does not exist.");
+    return MakeError(err::kFileDoesNotExist, "File '" + std::string(name) + "' does not exist.");
   }
   std::ifstream in(*src, std::ios::binary);
   if (!in) return FromErrno(errno ? errno : EACCES, "Cannot read", src->filename().string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::ostringstream content;
+  content << in.rdbuf();
   if (in.bad()) return MakeError(err::kReadError, "Cannot read '" + src->filename().string() + "'.");
-  return Write(to, bytes.view());
+  *bytes = std::move(content).str();
+  return std::nullopt;
+}
+
+MaybeError FileResolver::Copy(std::string_view from, std::string_view to) const {
+  std::string bytes;
+  if (MaybeError e = Read(from, &bytes)) return e;
+  return Write(to, bytes);
 }
 
 MaybeError FileResolver::Write(std::string_view name, std::string_view bytes,

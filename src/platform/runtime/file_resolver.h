@@ -38,6 +38,9 @@ class FileResolver {
   MaybeError Erase(std::string_view name) const;
   // Renames `from` to `to`, replacing `to` atomically when it exists.
   MaybeError Rename(std::string_view from, std::string_view to) const;
+  // The whole content of the file `name`; an error when it is not there or
+  // cannot be read.
+  MaybeError Read(std::string_view name, std::string* bytes) const;
   // Copies `from` to `to` through Write(), so `to` is either the old file
   // or the whole copy.
   MaybeError Copy(std::string_view from, std::string_view to) const;

@@ -49,7 +49,7 @@ bool MakePfxIn(const fs::path& dir, const fs::path& out, const std::string& pass
 
 // Change the number when the files change, so that a build folder makes
 // them afresh.
-constexpr const char* kFolder = "test-pki-1";
+constexpr const char* kFolder = "test-pki-2";
 
 struct Fixture {
   fs::path dir;
@@ -120,6 +120,7 @@ struct Fixture {
     Issue("empresa", "/C=UY/O=Empresa de Prueba S.A./CN=Empresa de Prueba/serialNumber=RUC210000000017",
           "company_ext", kCompanySerialDecimal);
     Issue("norut", "/C=UY/O=Sin Numero/CN=Sin Numero", "company_ext", "4661");
+    Issue("shortrut", "/serialNumber=RUC12/CN=Corto", "company_ext", "4663");
     Issue("server", "/CN=127.0.0.1", "server_ext", "4662");
     Run({"openssl", "req", "-config", P("openssl.cnf"), "-x509", "-newkey", "rsa:2048", "-nodes",
          "-keyout", P("dgi.key"), "-out", P("dgiprueba.pem"), "-days", "3650", "-subj",
@@ -129,8 +130,11 @@ struct Fixture {
          std::string("pass:") + kPassword});
     Run({"openssl", "rsa", "-in", P("empresa.key"), "-out", P("key-plain.pem")});
     Run({"openssl", "rsa", "-in", P("empresa.key"), "-pubout", "-out", P("public.pem")});
-    Run({"openssl", "pkcs12", "-export", "-inkey", P("norut.key"), "-in", P("norut.pem"), "-out",
-         P("norut.pfx"), "-passout", std::string("pass:") + kPassword});
+    for (std::string stem : {"norut", "shortrut"}) {
+      Run({"openssl", "pkcs12", "-export", "-inkey", P((stem + ".key").c_str()), "-in",
+           P((stem + ".pem").c_str()), "-out", P((stem + ".pfx").c_str()), "-passout",
+           std::string("pass:") + kPassword});
+    }
     if (error.empty() && (!MakePfxIn(dir, dir / "empresa.pfx", kPassword, false) ||
                           !MakePfxIn(dir, dir / "legacy.pfx", kPassword, true))) {
       error = "cannot make the containers";

@@ -8,6 +8,7 @@
 //   empresa.pfx                 modern container (AES, PBKDF2) of key and certificate
 //   legacy.pfx                  the same in the legacy form (RC2-40 and 3DES, SHA-1 MAC)
 //   norut.pem / norut.pfx       a company certificate without a serialNumber
+//   shortrut.pem / .pfx         subject "CN=Corto,serialNumber=RUC12"
 //   dgiprueba.pem / dgi.key     the tax authority's test certificate
 //   server.pem / server.key     a TLS server for 127.0.0.1, issued by the CA
 //   key.p8 / key-plain.pem      the company key, protected and unprotected
