@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace runtime {
@@ -64,6 +65,20 @@ bool NumberFits(double value, int width, int decimals) {
   if (width <= 0 || !std::isfinite(value)) return false;
   if (decimals > 0 && decimals >= width - 1) return false;
   return static_cast<int>(Fixed(value, decimals).size()) <= width;
+}
+
+double LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
+  if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+    number += text[i++];
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], digits = true;
+  }
+  return digits ? std::strtod(number.c_str(), nullptr) : 0;
 }
 
 }  // namespace runtime

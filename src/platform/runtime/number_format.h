@@ -3,6 +3,7 @@
 #define PLATFORM_RUNTIME_NUMBER_FORMAT_H_
 
 #include <string>
+#include <string_view>
 
 namespace runtime {
 
@@ -15,6 +16,11 @@ std::string FormatNumber(double value, int width, int decimals);
 // True when FormatNumber(value, width, decimals) keeps every requested
 // decimal (it neither loses decimals nor overflows to asterisks).
 bool NumberFits(double value, int width, int decimals);
+
+// VAL(text): the number the text begins with, after leading blanks: an
+// optional sign, digits, and a point with more digits; 0 when it begins
+// with none. "  12.5kg" gives 12.5, "x1" gives 0.
+double LeadingNumber(std::string_view text);
 
 }  // namespace runtime
 

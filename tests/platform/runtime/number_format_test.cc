@@ -32,6 +32,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTest, ::testing::Values(
     NumberCase{998.5, 12, 3, "     998.500"},
     NumberCase{0, 1, 0, "0"}));
 
+TEST(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
+  EXPECT_EQ(LeadingNumber("  12.5kg"), 12.5);
+  EXPECT_EQ(LeadingNumber("003"), 3);
+  EXPECT_EQ(LeadingNumber("-2,5"), -2);
+  EXPECT_EQ(LeadingNumber(".5"), 0.5);
+  EXPECT_EQ(LeadingNumber("7."), 7);
+  EXPECT_EQ(LeadingNumber("x1"), 0);
+  EXPECT_EQ(LeadingNumber("-"), 0);
+  EXPECT_EQ(LeadingNumber(""), 0);
+}
+
 TEST(NumberFitsTest, DetectsLostDigits) {
   EXPECT_TRUE(NumberFits(99, 2, 0));
   EXPECT_FALSE(NumberFits(100, 2, 0));
