@@ -93,6 +93,11 @@ std::string GetToken(std::string_view text, std::string_view tag, int n) {
   return element;
 }
 
+size_t StartTagLength(std::string_view element) {
+  bool self_closing = false;
+  return element.empty() || element[0] != '<' ? npos : StartTagEnd(element, 0, &self_closing);
+}
+
 std::string GetValue(std::string_view element) {
   if (element.empty() || element[0] != '<') return std::string();
   bool self_closing = false;

@@ -25,6 +25,9 @@ namespace einvoice {
 std::string GetToken(std::string_view text, std::string_view tag, int n);
 // Where GetToken's element begins in `text`; npos when there is none.
 size_t FindToken(std::string_view text, std::string_view tag, int n, std::string* element);
+// The length of the start tag an element text begins with, up to and
+// including its '>' (quotes honoured); npos when it is not closed.
+size_t StartTagLength(std::string_view element);
 // The content of an element text, between its start and end tags; empty
 // for an empty text and for <tag/>.
 std::string GetValue(std::string_view element);

@@ -1,8 +1,12 @@
 #include "einvoice/register_einvoice.h"
 
+#include "einvoice/adenda_envelope.h"
 #include "einvoice/app_routines.h"
 #include "einvoice/certificate_store.h"
+#include "einvoice/cfe_signature.h"
+#include "einvoice/complement_encryption.h"
 #include "einvoice/pki_wrappers.h"
+#include "einvoice/qr_hash.h"
 #include "platform/runtime/program_args.h"
 
 namespace einvoice {
@@ -49,6 +53,10 @@ void RegisterInvoiceProcedures(InvoiceArea& area) {
   RegisterAppRoutines(area);
   RegisterPkiWrappers(area);
   RegisterCertificateStore(area);
+  RegisterCfeSignature(area);
+  RegisterComplementEncryption(area);
+  RegisterAdendaEnvelope(area);
+  RegisterQrHash(area);
 }
 
 }  // namespace einvoice

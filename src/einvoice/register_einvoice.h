@@ -6,6 +6,8 @@
 //            decpki cnv* ConvertUTF8 ConvertLatin1 rsa* GetRSAKeyValueFromCert
 //            pkiGetLastError pkiErrorLookup
 //            xCrypCreate xCrypClose xmakecert xBye
+//            xCryptoSign xGetDigest xtriple xAdenda
+//   xqr      xQRBitMap xGetHash
 //
 // Texts are passed and returned as Latin-1 byte strings; an argument of
 // the wrong kind is an error of the general case.

@@ -1,0 +1,18 @@
+// Escaping of text put into XML, and the reverse.
+#ifndef EINVOICE_XML_TEXT_H_
+#define EINVOICE_XML_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace einvoice {
+
+// '&' first, then '<' and '>', as character references.
+std::string EscapeXmlText(std::string_view text);
+// The five predefined entity references back to their characters, in one
+// pass (so "&amp;lt;" gives "&lt;"); other references stay as written.
+std::string UnescapeXmlText(std::string_view text);
+
+}  // namespace einvoice
+
+#endif  // EINVOICE_XML_TEXT_H_
