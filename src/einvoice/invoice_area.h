@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "einvoice/invoice_settings.h"
+#include "einvoice/ws_client.h"
 #include "platform/runtime/runtime.h"
 
 namespace einvoice {
@@ -45,6 +46,10 @@ class InvoiceArea {
   XCryptoUtils* crypto() const { return crypto_.get(); }
   void set_crypto(std::unique_ptr<XCryptoUtils> crypto);
 
+  // What makes the web-service clients (MakeCurlClient unless replaced).
+  const WsClientFactory& client_factory() const { return client_factory_; }
+  void set_client_factory(WsClientFactory factory) { client_factory_ = std::move(factory); }
+
   // A message box with an OK button; `text` is Latin-1.
   void Message(std::string_view text);
 
@@ -52,6 +57,7 @@ class InvoiceArea {
   runtime::Runtime& rt_;
   InvoiceSettings settings_;
   std::unique_ptr<XCryptoUtils> crypto_;
+  WsClientFactory client_factory_ = MakeCurlClient;
 };
 
 }  // namespace einvoice

@@ -5,8 +5,10 @@
 #include "einvoice/certificate_store.h"
 #include "einvoice/cfe_signature.h"
 #include "einvoice/complement_encryption.h"
+#include "einvoice/dgi_queries.h"
 #include "einvoice/pki_wrappers.h"
 #include "einvoice/qr_hash.h"
+#include "einvoice/soap_call.h"
 #include "platform/runtime/program_args.h"
 
 namespace einvoice {
@@ -57,6 +59,8 @@ void RegisterInvoiceProcedures(InvoiceArea& area) {
   RegisterComplementEncryption(area);
   RegisterAdendaEnvelope(area);
   RegisterQrHash(area);
+  RegisterSoapCall(area);
+  RegisterDgiQueries(area);
 }
 
 }  // namespace einvoice

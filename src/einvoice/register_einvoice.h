@@ -7,6 +7,8 @@
 //            pkiGetLastError pkiErrorLookup
 //            xCrypCreate xCrypClose xmakecert xBye
 //            xCryptoSign xGetDigest xtriple xAdenda
+//            xcall xRutMail xRutFecha xStatCFE xEnviosCFE xStatRep xRespRep
+//            xDiaCFE xHayWS xgetCot
 //   xqr      xQRBitMap xGetHash
 //
 // Texts are passed and returned as Latin-1 byte strings; an argument of

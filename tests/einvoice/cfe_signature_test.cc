@@ -26,9 +26,7 @@ class CfeSignatureTest : public testing::InvoiceTest {
  protected:
   void SetUp() override {
     InvoiceTest::SetUp();
-    Copy("empresa.pem");
-    Copy("empresa.pfx");
-    ASSERT_NE(XCrypCreate(area, Work("empresa.pem"), pki::testing::kPassword), "");
+    LoadCompany();
   }
   // xmlsec1's verdict on one signed element standing alone.
   pki::testing::CommandResult Verify(const std::string& element) {

@@ -130,9 +130,7 @@ class TestDocumentSigningTest : public ComplementTest {
  protected:
   void SetUp() override {
     ComplementTest::SetUp();
-    Copy("empresa.pem");
-    Copy("empresa.pfx");
-    ASSERT_NE(XCrypCreate(area, Work("empresa.pem"), pki::testing::kPassword), "");
+    LoadCompany();
   }
 };
 

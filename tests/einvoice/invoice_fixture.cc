@@ -2,9 +2,16 @@
 
 #include <cstdio>
 
+#include "einvoice/certificate_store.h"
 #include "platform/runtime/calendar.h"
 
 namespace einvoice::testing {
+
+void InvoiceTest::LoadCompany() {
+  Copy("empresa.pem");
+  Copy("empresa.pfx");
+  ASSERT_NE(XCrypCreate(area, Work("empresa.pem"), pki::testing::kPassword), "") << ::testing::PrintToString(Boxes());
+}
 
 void InvoiceTest::SetClock(const std::string& iso) {
   int y, mo, d, h, mi, s;

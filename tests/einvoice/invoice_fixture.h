@@ -43,6 +43,8 @@ class InvoiceTest : public ::testing::Test {
     for (const auto& s : prompter.shown()) out.push_back(s.text);
     return out;
   }
+  // Loads empresa.pem with its container as the company's certificate.
+  void LoadCompany();
   // Sets the clock to a "YYYY-MM-DDTHH:MM:SSZ" time.
   void SetClock(const std::string& iso);
 
