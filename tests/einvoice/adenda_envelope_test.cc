@@ -77,7 +77,7 @@ TEST_F(AdendaTest, MissingElementsGiveEmptyContentAndTheEnvelopeIsWritten) {
 
 TEST_F(AdendaTest, AMissingDocumentWritesNothing) {
   EXPECT_FALSE(XAdenda(area, Work("nada.xml"), "o", "n"));
-  EXPECT_TRUE(reorg::testing::Snapshot(work.path()).empty());
+  EXPECT_TRUE(testsupport::Snapshot(work.path()).empty());
 }
 
 }  // namespace

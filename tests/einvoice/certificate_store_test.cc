@@ -5,13 +5,12 @@
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/certificate.h"
 #include "platform/pki/codec.h"
-#include "platform/pki/run_command.h"
 
 namespace einvoice {
 namespace {
 
 using pki::testing::kPassword;
-using pki::testing::RunCommand;
+using pki::testing::RunTool;
 
 const char kBadPasswordBox[] = "No es v\xC3\xA1lida la contrase\xC3\xB1" "a";
 
@@ -26,7 +25,7 @@ class CertificateStoreTest : public testing::InvoiceTest {
   std::string OpensslQuery(std::vector<std::string> options) {
     std::vector<std::string> argv = {"openssl", "x509", "-in", Fixture("empresa.pem"), "-noout"};
     argv.insert(argv.end(), options.begin(), options.end());
-    std::string out = RunCommand(argv).out;
+    std::string out = RunTool(argv).output;
     out = out.substr(out.find('=') + 1);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
@@ -215,10 +214,10 @@ TEST_F(CertificateStoreTest, ProceduresByName) {
 class MakeCertTest : public testing::InvoiceTest {
  protected:
   std::string Fingerprint(const std::string& file, const char* form) {
-    pki::testing::CommandResult r =
-        RunCommand({"openssl", "x509", "-inform", form, "-in", file, "-noout", "-fingerprint", "-sha256"});
-    EXPECT_TRUE(r.ok()) << r.err;
-    return r.out;
+    testsupport::CommandResult r =
+        RunTool({"openssl", "x509", "-inform", form, "-in", file, "-noout", "-fingerprint", "-sha256"});
+    EXPECT_TRUE(r.ok());
+    return r.output;
   }
 };
 

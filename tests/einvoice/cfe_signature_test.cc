@@ -6,12 +6,11 @@
 #include "einvoice/certificate_store.h"
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/codec.h"
-#include "platform/pki/run_command.h"
 
 namespace einvoice {
 namespace {
 
-using pki::testing::RunCommand;
+using pki::testing::RunTool;
 
 // Two CFE of a document, in Latin-1, between a head and a tail.
 const std::string kDocument =
@@ -29,9 +28,9 @@ class CfeSignatureTest : public testing::InvoiceTest {
     LoadCompany();
   }
   // xmlsec1's verdict on one signed element standing alone.
-  pki::testing::CommandResult Verify(const std::string& element) {
+  testsupport::CommandResult Verify(const std::string& element) {
     work.Write("signed.xml", element);
-    return RunCommand({"xmlsec1", "--verify", "--trusted-pem", Fixture("ca.pem"), Work("signed.xml")});
+    return RunTool({"xmlsec1", "--verify", "--trusted-pem", Fixture("ca.pem"), Work("signed.xml")}, true);
   }
   std::string Sign(const std::string& doc, int mode = 1, const char* tag = "CFE") {
     return XCryptoSign(area, mode, doc, tag, true);
@@ -44,8 +43,8 @@ TEST_F(CfeSignatureTest, EverySignedCfeVerifiesWithXmlsec) {
   for (int n = 1; n <= 2; ++n) {
     const std::string cfe = GetToken(signed_doc, "CFE", n);
     ASSERT_NE(cfe, "") << n;
-    pki::testing::CommandResult r = Verify(cfe);
-    EXPECT_TRUE(r.ok()) << "CFE " << n << ": " << r.out << r.err;
+    testsupport::CommandResult r = Verify(cfe);
+    EXPECT_TRUE(r.ok()) << "CFE " << n << ": " << r.output;
   }
   EXPECT_EQ(GetToken(signed_doc, "CFE", 3), "");
 }

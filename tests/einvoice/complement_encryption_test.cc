@@ -9,12 +9,11 @@
 #include "einvoice/cfe_signature.h"
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/codec.h"
-#include "platform/pki/run_command.h"
 
 namespace einvoice {
 namespace {
 
-using pki::testing::RunCommand;
+using pki::testing::RunTool;
 
 struct TestDocumentCase {
   const char* info;
@@ -57,20 +56,20 @@ class ComplementTest : public testing::InvoiceTest {
   std::string Decrypt(const std::string& encrypted) {
     const std::string key_value = GetValue(GetToken(GetToken(encrypted, "EncryptedKey", 1), "CipherValue", 1));
     work.Write("key.bin", *pki::BytesFromBase64(key_value));
-    pki::testing::CommandResult block =
-        RunCommand({"openssl", "pkeyutl", "-decrypt", "-inkey", Fixture("dgi.key"), "-in", Work("key.bin")});
-    EXPECT_TRUE(block.ok()) << block.err;
-    EXPECT_EQ(block.out.size(), 32u);
-    if (block.out.size() != 32) return "";
-    const std::string iv = block.out.substr(0, 8), key = block.out.substr(8);
+    testsupport::CommandResult block =
+        RunTool({"openssl", "pkeyutl", "-decrypt", "-inkey", Fixture("dgi.key"), "-in", Work("key.bin")});
+    EXPECT_TRUE(block.ok());
+    EXPECT_EQ(block.output.size(), 32u);
+    if (block.output.size() != 32) return "";
+    const std::string iv = block.output.substr(0, 8), key = block.output.substr(8);
     const size_t data_at = encrypted.rfind("<CipherValue>") + 13;
     const std::string data = encrypted.substr(data_at, encrypted.find("</CipherValue>", data_at) - data_at);
     work.Write("data.bin", *pki::BytesFromBase64(data));
-    pki::testing::CommandResult plain =
-        RunCommand({"openssl", "enc", "-d", "-des-ede3-cbc", "-nopad", "-K", pki::HexFromBytes(key), "-iv",
+    testsupport::CommandResult plain =
+        RunTool({"openssl", "enc", "-d", "-des-ede3-cbc", "-nopad", "-K", pki::HexFromBytes(key), "-iv",
                     pki::HexFromBytes(iv), "-in", Work("data.bin")});
-    EXPECT_TRUE(plain.ok()) << plain.err;
-    return plain.out;
+    EXPECT_TRUE(plain.ok());
+    return plain.output;
   }
   static std::string DataValue(const std::string& text) {
     const size_t at = text.rfind("<CipherValue>") + 13;
@@ -142,7 +141,7 @@ TEST_F(TestDocumentSigningTest, ATestDocumentIsSignedOverItsEncryptedForm) {
   EXPECT_NE(body.find("</EncryptedData><y>2</y>"), std::string::npos);
   EXPECT_EQ(XGetDigest(signed_doc), pki::Base64FromBytes(pki::Sha1(body + "</CFE>")));
   // No copy of the complement in the clear by default.
-  EXPECT_EQ(reorg::testing::Snapshot(work.path()).size(), 3u);
+  EXPECT_EQ(testsupport::Snapshot(work.path()).size(), 3u);
 }
 
 TEST_F(TestDocumentSigningTest, OtherDocumentsAndAbsentCertificateSignInTheClear) {

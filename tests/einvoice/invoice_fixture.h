@@ -13,7 +13,7 @@
 #include "platform/pki/pki_fixture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
-#include "reorg/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace einvoice::testing {
 
@@ -48,7 +48,7 @@ class InvoiceTest : public ::testing::Test {
   // Sets the clock to a "YYYY-MM-DDTHH:MM:SSZ" time.
   void SetClock(const std::string& iso);
 
-  reorg::testing::ScopedDir work;
+  testsupport::TempDir work;
   runtime::ManualClock clock;
   runtime::ScriptedPrompter prompter;
   runtime::Runtime rt;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "einvoice/invoice_fixture.h"
-#include "platform/pki/run_command.h"
 
 namespace einvoice {
 namespace {
@@ -27,8 +26,8 @@ TEST_F(QrBitMapTest, WritesABmpThatDecodesWhateverTheExtension) {
   const std::string image = work.Read("qr.png");
   ASSERT_GT(image.size(), 62u);
   EXPECT_EQ(image.substr(0, 2), "BM");
-  pki::testing::CommandResult r = pki::testing::RunCommand({"zbarimg", "-q", "--raw", Work("qr.png")});
-  EXPECT_EQ(r.out, text + "\n") << r.err;
+  testsupport::CommandResult r = pki::testing::RunTool({"zbarimg", "-q", "--raw", Work("qr.png")});
+  EXPECT_EQ(r.output, text + "\n");
   // Modules of three pixels, four of quiet zone: (modules + 8) * 3 wide.
   const uint32_t width = static_cast<unsigned char>(image[18]) | static_cast<unsigned char>(image[19]) << 8;
   EXPECT_EQ(width % 3, 0u);

@@ -6,12 +6,11 @@
 #include "einvoice/web_fixture.h"
 #include "einvoice/ws_client.h"
 #include "platform/pki/codec.h"
-#include "platform/pki/run_command.h"
 
 namespace einvoice {
 namespace {
 
-using pki::testing::RunCommand;
+using pki::testing::RunTool;
 
 // A reception answer as the service writes it: the acknowledgement
 // escaped inside xmlData.
@@ -84,10 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ActionTest, ::testing::Values(
 class SoapCallTest : public testing::WebTest {
  protected:
   // xmlsec1's verdict on an envelope, its body found by its u:Id.
-  pki::testing::CommandResult Verify(const std::string& envelope) {
+  testsupport::CommandResult Verify(const std::string& envelope) {
     work.Write("envelope.xml", envelope);
-    return RunCommand({"xmlsec1", "--verify", "--id-attr:Id", "http://schemas.xmlsoap.org/soap/envelope/:Body",
-                       "--pubkey-cert-pem", Fixture("empresa.pem"), Work("envelope.xml")});
+    return RunTool({"xmlsec1", "--verify", "--id-attr:Id", "http://schemas.xmlsoap.org/soap/envelope/:Body",
+                    "--pubkey-cert-pem", Fixture("empresa.pem"), Work("envelope.xml")},
+                   true);
   }
 };
 
@@ -100,8 +100,8 @@ TEST_F(SoapCallTest, TheCapturedEnvelopeVerifiesAsItTravelled) {
   EXPECT_EQ(sent.headers["content-type"], "text/xml; charset=utf-8");
   EXPECT_EQ(sent.headers["rut"], "RUC210000000017");
   EXPECT_NE(sent.body.find("&lt;Nom&gt;Pe\xC3\xB1" "a &amp;amp; C\xC3\xAD" "a&lt;/Nom&gt;"), std::string::npos);
-  pki::testing::CommandResult r = Verify(sent.body);
-  EXPECT_TRUE(r.ok()) << r.out << r.err << sent.body;
+  testsupport::CommandResult r = Verify(sent.body);
+  EXPECT_TRUE(r.ok()) << r.output << sent.body;
   std::string tampered = sent.body;
   tampered.replace(tampered.find("Pe\xC3\xB1" "a"), 5, "Pena!");
   EXPECT_FALSE(Verify(tampered).ok());
@@ -112,8 +112,8 @@ TEST_F(SoapCallTest, AQueryEnvelopeVerifiesToo) {
   Xcall(area, "resprep", "<dgi:IdReceptor>Mu\xF1oz</dgi:IdReceptor>");  // queries are Latin-1
   websvc::testing::CapturedRequest sent = Sent();
   EXPECT_NE(sent.body.find("<dgi:IdReceptor>Mu\xC3\xB1oz</dgi:IdReceptor>"), std::string::npos);
-  pki::testing::CommandResult r = Verify(sent.body);
-  EXPECT_TRUE(r.ok()) << r.out << r.err;
+  testsupport::CommandResult r = Verify(sent.body);
+  EXPECT_TRUE(r.ok()) << r.output;
 }
 
 TEST_F(SoapCallTest, TheEnvelopeIsLaidOutPieceByPiece) {

@@ -7,14 +7,13 @@
 #include "platform/pki/pki_fixture.h"
 #include "platform/pki/provider.h"
 #include "platform/pki/rsa_key.h"
-#include "platform/pki/run_command.h"
 
 namespace pki {
 namespace {
 
 using testing::FixtureDir;
 using testing::kPassword;
-using testing::RunCommand;
+using testing::RunTool;
 
 class CertificateTest : public ::testing::Test {
  protected:
@@ -24,8 +23,8 @@ class CertificateTest : public ::testing::Test {
   static std::string X509Query(const std::vector<std::string>& options) {
     std::vector<std::string> argv = {"openssl", "x509", "-in", Path("empresa.pem"), "-noout"};
     argv.insert(argv.end(), options.begin(), options.end());
-    testing::CommandResult r = RunCommand(argv);
-    std::string out = r.out.substr(r.out.find('=') + 1);
+    testsupport::CommandResult r = RunTool(argv);
+    std::string out = r.output.substr(r.output.find('=') + 1);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }

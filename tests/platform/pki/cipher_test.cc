@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/pki/codec.h"
-#include "platform/pki/run_command.h"
-#include "reorg/test_dir.h"
+#include "platform/pki/pki_fixture.h"
+#include "support/temp_dir.h"
 
 namespace pki {
 namespace {
@@ -15,13 +15,13 @@ TEST(CipherTest, OutputIsAsLongAsTheInputAndDecryptsWithOpenssl) {
   std::optional<std::string> enc = TdesCbcEncrypt(key, iv, data);
   ASSERT_TRUE(enc);
   EXPECT_EQ(enc->size(), data.size());
-  reorg::testing::ScopedDir work;
+  testsupport::TempDir work;
   work.Write("enc", *enc);
-  testing::CommandResult r =
-      testing::RunCommand({"openssl", "enc", "-d", "-des-ede3-cbc", "-nopad", "-K", HexFromBytes(key),
+  testsupport::CommandResult r =
+      testing::RunTool({"openssl", "enc", "-d", "-des-ede3-cbc", "-nopad", "-K", HexFromBytes(key),
                            "-iv", HexFromBytes(iv), "-in", (work.path() / "enc").string()});
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.out, data);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.output, data);
 }
 
 TEST(CipherTest, WrongLengthsAreRefused) {

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/pki/run_command.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +43,7 @@ bool MakePfxIn(const fs::path& dir, const fs::path& out, const std::string& pass
                                    (dir / "ca.pem").string(), "-out", out.string(), "-passout",
                                    "pass:" + password};
   if (legacy) argv.push_back("-legacy");
-  return RunCommand(argv, 60).ok();
+  return RunTool(argv, true).ok();
 }
 
 // Change the number when the files change, so that a build folder makes
@@ -57,11 +56,11 @@ struct Fixture {
 
   bool Run(std::vector<std::string> argv) {
     if (!error.empty()) return false;
-    CommandResult r = RunCommand(argv, 60);
+    testsupport::CommandResult r = RunTool(argv, true);
     if (!r.ok()) {
       error = "command failed:";
       for (const std::string& a : argv) error += " " + a;
-      error += "\n" + r.err;
+      error += "\n" + r.output;
     }
     return r.ok();
   }
@@ -163,6 +162,17 @@ bool MakePfx(const fs::path& out, const std::string& password, bool legacy) {
 void CopyFixture(const std::string& file, const fs::path& dir, const std::string& name) {
   fs::copy_file(FixtureDir() / file, dir / (name.empty() ? file : name),
                 fs::copy_options::overwrite_existing);
+}
+
+testsupport::CommandResult RunTool(const std::vector<std::string>& argv, bool with_errors, int seconds) {
+  std::string command = "timeout -k 5 " + std::to_string(seconds);
+  for (const std::string& a : argv) {
+    std::string quoted = "'";
+    for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += " " + quoted + "'";
+  }
+  if (with_errors) command += " 2>&1";
+  return testsupport::RunCommand(command);
 }
 
 std::string ReadBytes(const fs::path& path) {

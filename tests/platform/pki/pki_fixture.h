@@ -20,6 +20,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "support/command.h"
 
 namespace pki::testing {
 
@@ -39,6 +42,12 @@ void CopyFixture(const std::string& file, const std::filesystem::path& dir,
                  const std::string& name = "");
 
 std::string ReadBytes(const std::filesystem::path& path);
+
+// Runs a command-line tool with these arguments (each quoted for the
+// shell) through testsupport::RunCommand, bounded by `seconds`. With
+// `with_errors`, its standard error is collected with its output.
+testsupport::CommandResult RunTool(const std::vector<std::string>& argv, bool with_errors = false,
+                                   int seconds = 60);
 
 }  // namespace pki::testing
 

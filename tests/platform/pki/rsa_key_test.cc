@@ -8,21 +8,20 @@
 #include "platform/pki/codec.h"
 #include "platform/pki/pki_error.h"
 #include "platform/pki/pki_fixture.h"
-#include "platform/pki/run_command.h"
-#include "reorg/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace pki {
 namespace {
 
 using testing::FixtureDir;
 using testing::kPassword;
-using testing::RunCommand;
+using testing::RunTool;
 
 class RsaKeyTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(testing::FixtureError(), ""); }
   static std::string Path(const char* name) { return (FixtureDir() / name).string(); }
-  reorg::testing::ScopedDir work;
+  testsupport::TempDir work;
 };
 
 TEST_F(RsaKeyTest, ReadersTakeTheirOwnKindOfFile) {
@@ -63,10 +62,10 @@ TEST_F(RsaKeyTest, SignatureVerifiesWithOpensslAndIsDeterministic) {
   EXPECT_EQ(SignSha1(*key, message), sig);
   work.Write("message", message);
   work.Write("sig", *sig);
-  testing::CommandResult r =
-      RunCommand({"openssl", "dgst", "-sha1", "-verify", Path("public.pem"), "-signature",
+  testsupport::CommandResult r =
+      RunTool({"openssl", "dgst", "-sha1", "-verify", Path("public.pem"), "-signature",
                   (work.path() / "sig").string(), (work.path() / "message").string()});
-  EXPECT_TRUE(r.ok()) << r.out << r.err;
+  EXPECT_TRUE(r.ok()) << r.output;
 }
 
 TEST_F(RsaKeyTest, EncryptionDecryptsWithThePrivateKey) {
@@ -77,10 +76,10 @@ TEST_F(RsaKeyTest, EncryptionDecryptsWithThePrivateKey) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);  // random padding
   work.Write("block", *a);
-  testing::CommandResult r = RunCommand({"openssl", "pkeyutl", "-decrypt", "-inkey", Path("dgi.key"),
+  testsupport::CommandResult r = RunTool({"openssl", "pkeyutl", "-decrypt", "-inkey", Path("dgi.key"),
                                          "-in", (work.path() / "block").string()});
-  ASSERT_TRUE(r.ok()) << r.err;
-  EXPECT_EQ(r.out, block);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.output, block);
   EXPECT_EQ(EncryptPkcs1(*pub, std::string(300, 'x')), std::nullopt);
 }
 
@@ -92,9 +91,9 @@ TEST_F(RsaKeyTest, XmlFormHoldsModulusAndExponent) {
   EXPECT_TRUE(xml->ends_with("</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>"));
   const size_t from = xml->find("<Modulus>") + 9;
   const std::string modulus = *BytesFromBase64(xml->substr(from, xml->find("</Modulus>") - from));
-  testing::CommandResult r = RunCommand({"openssl", "rsa", "-pubin", "-in", Path("public.pem"),
+  testsupport::CommandResult r = RunTool({"openssl", "rsa", "-pubin", "-in", Path("public.pem"),
                                          "-noout", "-modulus"});
-  EXPECT_EQ("Modulus=" + HexFromBytes(modulus) + "\n", r.out);
+  EXPECT_EQ("Modulus=" + HexFromBytes(modulus) + "\n", r.output);
 }
 
 }  // namespace

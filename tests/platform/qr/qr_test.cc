@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "platform/pki/run_command.h"
+#include "platform/pki/pki_fixture.h"
 #include "platform/qr/bmp_format.h"
 #include "platform/qr/bmp_writer.h"
 #include "platform/qr/qr_generator.h"
-#include "reorg/test_dir.h"
+#include "support/temp_dir.h"
 
 namespace qr {
 namespace {
@@ -43,7 +43,7 @@ TEST(QrBitmapTest, ModulesAreSquaresOfTheirSizeWithAQuietZone) {
 }
 
 TEST(QrGeneratorTest, ImageDecodesAndTheFolderGoesWithTheGenerator) {
-  reorg::testing::ScopedDir tmp;
+  testsupport::TempDir tmp;
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   ::setenv("TMPDIR", tmp.path().c_str(), 1);
@@ -54,8 +54,8 @@ TEST(QrGeneratorTest, ImageDecodesAndTheFolderGoesWithTheGenerator) {
     std::optional<std::filesystem::path> file = generator.WriteImage(text, 3, ImageFormat::kBmp);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->parent_path().parent_path(), tmp.path());
-    pki::testing::CommandResult r = pki::testing::RunCommand({"zbarimg", "-q", "--raw", file->string()});
-    EXPECT_EQ(r.out, text + "\n") << r.err;
+    testsupport::CommandResult r = pki::testing::RunTool({"zbarimg", "-q", "--raw", file->string()});
+    EXPECT_EQ(r.output, text + "\n");
     EXPECT_TRUE(generator.WriteImage("otra", 3, ImageFormat::kBmp));
   }
   if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
