@@ -90,8 +90,9 @@ void RegisterPkiWrappers(InvoiceArea& area) {
       {"cnvB64StrFromHexStr", CnvB64StrFromHexStr}, {"cnvHexStrFromB64Str", CnvHexStrFromB64Str},
       {"ConvertUTF8", ConvertUTF8},               {"ConvertLatin1", ConvertLatin1},
   };
-  for (const auto& [name, f] : conversions) {
-    reg.Register(kCryptoModule, name,
+  for (const auto& entry : conversions) {
+    const Text1 f = entry.second;
+    reg.Register(kCryptoModule, entry.first,
                  [&d, f](Args a) { return Value::Text(f(runtime::TextArg(d, a, 0))); });
   }
   using FileReader = std::string (*)(InvoiceArea&, std::string_view);
@@ -101,8 +102,9 @@ void RegisterPkiWrappers(InvoiceArea& area) {
       {"rsaGetPublicKeyFromCert", RsaGetPublicKeyFromCert},
       {"GetRSAKeyValueFromCert", GetRSAKeyValueFromCert},
   };
-  for (const auto& [name, f] : readers) {
-    reg.Register(kCryptoModule, name,
+  for (const auto& entry : readers) {
+    const FileReader f = entry.second;
+    reg.Register(kCryptoModule, entry.first,
                  [&area, &d, f](Args a) { return Value::Text(f(area, runtime::TextArg(d, a, 0))); });
   }
   reg.Register(kCryptoModule, "rsaReadPrivateKey", [&area, &d](Args a) {

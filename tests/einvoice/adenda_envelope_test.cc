@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "einvoice/invoice_fixture.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -11,6 +12,8 @@ struct NameCase {
   const char* in;
   const char* out;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << testsupport::Label(c.in); }
 
 class AdendaNameTest : public ::testing::TestWithParam<NameCase> {};
 

@@ -4,6 +4,7 @@
 
 #include "einvoice/invoice_fixture.h"
 #include "platform/runtime/calendar.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -14,6 +15,8 @@ struct TokenCase {
   int n;
   const char* element;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << testsupport::Label(std::string(c.tag) + " " + std::to_string(c.n) + " in " + c.text); }
 
 class GetTokenTest : public ::testing::TestWithParam<TokenCase> {};
 

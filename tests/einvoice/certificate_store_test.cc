@@ -5,6 +5,7 @@
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/certificate.h"
 #include "platform/pki/codec.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -76,6 +77,8 @@ struct FailureCase {
   const char* password;
   const char* box;      // the message, UTF-8, with {dir} for the folder
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << testsupport::Label(c.what); }
 
 class LoadFailureTest : public CertificateStoreTest,
                         public ::testing::WithParamInterface<FailureCase> {};
@@ -181,6 +184,8 @@ struct RutCase {
   const char* stem;
   const char* rut;
 };
+
+void PrintTo(const RutCase& c, std::ostream* os) { *os << testsupport::Label(c.stem); }
 
 class RutTest : public CertificateStoreTest, public ::testing::WithParamInterface<RutCase> {};
 

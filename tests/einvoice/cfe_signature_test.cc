@@ -6,6 +6,7 @@
 #include "einvoice/certificate_store.h"
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/codec.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -75,6 +76,8 @@ struct StartTagCase {
   const char* element;
   const char* start;
 };
+
+void PrintTo(const StartTagCase& c, std::ostream* os) { *os << testsupport::Label(c.element); }
 
 class StartTagTest : public CfeSignatureTest, public ::testing::WithParamInterface<StartTagCase> {};
 

@@ -9,6 +9,7 @@
 #include "einvoice/cfe_signature.h"
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/codec.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -19,6 +20,8 @@ struct TestDocumentCase {
   const char* info;
   bool test;
 };
+
+void PrintTo(const TestDocumentCase& c, std::ostream* os) { *os << testsupport::Label(c.info); }
 
 class TestDocumentTest : public ::testing::TestWithParam<TestDocumentCase> {};
 

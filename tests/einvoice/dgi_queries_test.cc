@@ -4,6 +4,7 @@
 
 #include "einvoice/web_fixture.h"
 #include "platform/runtime/calendar.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -44,6 +45,8 @@ struct FechaCase {
   runtime::Ymd date;  // {0,0,0}: the empty date
 };
 
+void PrintTo(const FechaCase& c, std::ostream* os) { *os << testsupport::Label(c.answer); }
+
 class RutFechaTest : public QueryTest, public ::testing::WithParamInterface<FechaCase> {};
 
 TEST_P(RutFechaTest, ReadsTheStartDate) {
@@ -69,6 +72,8 @@ struct PayloadCase {
   const char* wrapper;
   const char* payload;
 };
+
+void PrintTo(const PayloadCase& c, std::ostream* os) { *os << testsupport::Label(c.what); }
 
 class PayloadTest : public QueryTest, public ::testing::WithParamInterface<PayloadCase> {};
 

@@ -4,6 +4,7 @@
 
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/certificate.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -15,6 +16,8 @@ struct ConversionCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << testsupport::Label(std::string(c.procedure) + " " + c.in); }
 
 class ConversionTest : public testing::InvoiceTest,
                        public ::testing::WithParamInterface<ConversionCase> {};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "einvoice/invoice_fixture.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -58,6 +59,8 @@ struct HashCase {
   double number;
   const char* digest;
 };
+
+void PrintTo(const HashCase& c, std::ostream* os) { *os << testsupport::Label(std::to_string(c.type) + " " + c.series + " " + std::to_string(c.number)); }
 
 class GetHashTest : public ::testing::TestWithParam<HashCase> {};
 

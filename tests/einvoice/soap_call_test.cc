@@ -6,6 +6,7 @@
 #include "einvoice/web_fixture.h"
 #include "einvoice/ws_client.h"
 #include "platform/pki/codec.h"
+#include "support/label.h"
 
 namespace einvoice {
 namespace {
@@ -28,6 +29,8 @@ struct ActionCase {
   bool reception;
   const char* answer;
 };
+
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << testsupport::Label(c.action); }
 
 class ActionTest : public testing::WebTest, public ::testing::WithParamInterface<ActionCase> {};
 
@@ -158,6 +161,8 @@ struct MarkerCase {
   bool test;
   const char* path;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << std::string(c.certification ? "certification" : "-") + (c.test ? " test" : " -"); }
 
 class EndpointTest : public testing::WebTest, public ::testing::WithParamInterface<MarkerCase> {};
 

@@ -8,15 +8,18 @@ namespace pki {
 
 bool LoadProviders() {
   // Loading a provider explicitly stops OpenSSL from loading the default
-  // one by itself, so both are loaded; they stay for the whole process.
+  // one by itself, so both are loaded; they stay for the whole process
+  // (held here, so that they are never taken for lost memory).
+  static OSSL_PROVIDER* default_provider = nullptr;
+  static OSSL_PROVIDER* legacy_provider = nullptr;
   static const bool loaded = [] {
-    if (OSSL_PROVIDER_load(nullptr, "default") == nullptr) {
+    default_provider = OSSL_PROVIDER_load(nullptr, "default");
+    if (default_provider == nullptr) {
       SetLastError(ErrorCode::kNoProvider, "Cannot load the default provider");
       return false;
     }
-    if (OSSL_PROVIDER_load(nullptr, "legacy") == nullptr) {
-      SetLastError(ErrorCode::kNoProvider, "Cannot load the legacy provider");
-    }
+    legacy_provider = OSSL_PROVIDER_load(nullptr, "legacy");
+    if (legacy_provider == nullptr) SetLastError(ErrorCode::kNoProvider, "Cannot load the legacy provider");
     return true;
   }();
   return loaded;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pki/pki_error.h"
+#include "support/label.h"
 
 namespace pki {
 namespace {
@@ -11,6 +12,8 @@ struct HexCase {
   std::string hex;
   std::optional<std::string> bytes;
 };
+
+void PrintTo(const HexCase& c, std::ostream* os) { *os << testsupport::Label(c.hex); }
 
 class HexTest : public ::testing::TestWithParam<HexCase> {};
 
@@ -36,6 +39,8 @@ struct Base64Case {
   std::string bytes;
   std::string text;
 };
+
+void PrintTo(const Base64Case& c, std::ostream* os) { *os << testsupport::Label(c.text); }
 
 class Base64Test : public ::testing::TestWithParam<Base64Case> {};
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/text.h"
 
 #include <gtest/gtest.h>
+#include "support/label.h"
 
 namespace runtime {
 namespace {
@@ -64,6 +65,8 @@ struct Latin1Case {
   std::string latin1;
   std::string utf8;
 };
+
+void PrintTo(const Latin1Case& c, std::ostream* os) { *os << testsupport::Label(c.utf8); }
 
 class Latin1Test : public ::testing::TestWithParam<Latin1Case> {};
 
