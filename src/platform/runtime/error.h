@@ -46,6 +46,11 @@ constexpr int kWriteError = 1105;
 constexpr int kTagNotFound = 1683;
 constexpr int kUniqueKeyViolation = 1884;
 constexpr int kTableCorrupt = 2091;
+
+// This system's own numbers (the general case too).
+// The system refused access to a file: no permission, or a read-only file
+// system. Unlike a file another process holds, waiting does not help.
+constexpr int kPermissionDenied = 3000;
 }  // namespace err
 
 struct Error {

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/runtime/aside_file.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 
 namespace fs = std::filesystem;
@@ -30,16 +28,6 @@ std::optional<std::string> FindEntry(const fs::path& parent, const std::string& 
     if (EqualsNoCase(n, part) && (!best || n < *best)) best = n;
   }
   return best;
-}
-
-Error FromErrno(int code, const std::string& what, const std::string& file) {
-  if (code == EACCES || code == EPERM || code == EROFS) {
-    return MakeError(err::kFileAccessDenied, "File access is denied: " + file + ".");
-  }
-  if (code == ENOENT) {
-    return MakeError(err::kFileDoesNotExist, "File '" + file + "' does not exist.");
-  }
-  return MakeError(err::kWriteError, what + " '" + file + "': " + std::strerror(code));
 }
 
 }  // namespace
@@ -93,8 +81,9 @@ bool FileResolver::Exists(std::string_view name) const { return Find(name).has_v
 MaybeError FileResolver::Erase(std::string_view name) const {
   auto p = Find(name);
   if (!p) return std::nullopt;
-  if (::unlink(p->c_str()) != 0 && errno != ENOENT) {
-    return FromErrno(errno, "Cannot erase", p->filename().string());
+  const int e = Files().Remove(*p);
+  if (e != 0 && e != -ENOENT) {
+    return FileError(-e, err::kWriteError, "Cannot erase", p->filename().string());
   }
   return std::nullopt;
 }
@@ -105,9 +94,10 @@ MaybeError FileResolver::Rename(std::string_view from, std::string_view to) cons
     return MakeError(err::kFileDoesNotExist, "File '" + std::string(from) + "' does not exist.");
   }
   const fs::path dst = PathFor(to);
-  if (std::rename(src->c_str(), dst.c_str()) != 0) {
-    return FromErrno(errno, "Cannot rename", src->filename().string());
-  }
+  FileSystem& files = Files();
+  int e = files.Rename(*src, dst);
+  if (e == 0) e = files.SyncDirectory(dst.parent_path());
+  if (e != 0) return FileError(-e, err::kWriteError, "Cannot rename", src->filename().string());
   return std::nullopt;
 }
 
@@ -117,12 +107,22 @@ MaybeError FileResolver::Read(std::string_view name, std::string* bytes) const {
   if (!src) {
     return MakeError(err::kFileDoesNotExist, "File '" + std::string(name) + "' does not exist.");
   }
-  std::ifstream in(*src, std::ios::binary);
-  if (!in) return FromErrno(errno ? errno : EACCES, "Cannot read", src->filename().string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return MakeError(err::kReadError, "Cannot read '" + src->filename().string() + "'.");
-  *bytes = std::move(content).str();
+  FileSystem& files = Files();
+  const int in = files.Open(*src, O_RDONLY, 0);
+  if (in < 0) return FileError(-in, err::kReadError, "Cannot read", src->filename().string());
+  std::vector<char> buf(1 << 16);
+  for (uint64_t at = 0;;) {
+    const int64_t n = files.ReadAt(in, buf.data(), buf.size(), at);
+    if (n < 0) {
+      files.Close(in);
+      bytes->clear();
+      return FileError(static_cast<int>(-n), err::kReadError, "Cannot read", src->filename().string());
+    }
+    if (n == 0) break;
+    bytes->append(buf.data(), static_cast<size_t>(n));
+    at += static_cast<uint64_t>(n);
+  }
+  files.Close(in);
   return std::nullopt;
 }
 
@@ -135,40 +135,11 @@ MaybeError FileResolver::Copy(std::string_view from, std::string_view to) const 
 MaybeError FileResolver::Write(std::string_view name, std::string_view bytes,
                                std::optional<unsigned> mode) const {
   const fs::path dst = PathFor(name);
-  fs::path tmp = dst;
-  tmp += ".tmp~";
-  const std::string shown = dst.filename().string();
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno, "Cannot write", shown);
-  auto fail = [&](int code) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return FromErrno(code, "Cannot write", shown);
-  };
-  if (mode && ::fchmod(fd, static_cast<mode_t>(*mode)) != 0) return fail(errno);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(tmp.c_str());
-    return FromErrno(code, "Cannot write", shown);
-  }
-  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(tmp.c_str());
-    return FromErrno(code, "Cannot write", shown);
-  }
-  const fs::path folder = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  AsideFile out(dst);
+  int e = out.Create(mode);
+  if (e == 0) e = out.Append(bytes.data(), bytes.size());
+  if (e == 0) e = out.Commit();
+  if (e != 0) return FileError(-e, err::kWriteError, "Cannot write", dst.filename().string());
   return std::nullopt;
 }
 

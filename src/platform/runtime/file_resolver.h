@@ -36,19 +36,21 @@ class FileResolver {
 
   // Erases a file; a file that is not there is not an error.
   MaybeError Erase(std::string_view name) const;
-  // Renames `from` to `to`, replacing `to` atomically when it exists.
+  // Renames `from` to `to`, replacing `to` atomically when it exists, and
+  // flushes the directory.
   MaybeError Rename(std::string_view from, std::string_view to) const;
   // The whole content of the file `name`; an error when it is not there or
   // cannot be read.
   MaybeError Read(std::string_view name, std::string* bytes) const;
   // Copies `from` to `to` through Write(), so `to` is either the old file
-  // or the whole copy.
+  // or the whole copy; an empty file copies as an empty file.
   MaybeError Copy(std::string_view from, std::string_view to) const;
-  // Makes `bytes` the whole content of the file `name`: written aside in
-  // its folder, flushed, renamed over the old file, and the folder flushed,
-  // so that a crash leaves either the old file or the new one. With `mode`
-  // the file gets exactly those permission bits, else a new file's (0666
-  // less the umask). On failure the old file is untouched.
+  // Makes `bytes` the whole content of the file `name` through an
+  // AsideFile: written aside in its folder, flushed, renamed over the old
+  // file, and the folder flushed, so that a crash leaves either the old
+  // file or the new one. With `mode` the file gets exactly those permission
+  // bits, else a new file's (0666 less the umask). On failure the old file
+  // is untouched.
   MaybeError Write(std::string_view name, std::string_view bytes,
                    std::optional<unsigned> mode = std::nullopt) const;
 

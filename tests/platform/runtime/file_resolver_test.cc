@@ -100,7 +100,8 @@ TEST_F(FileResolverTest, WriteGivesExactlyTheModeAsked) {
 
 TEST_F(FileResolverTest, FailedWriteLeavesTheOldFile) {
   Write("keep.txt", "old");
-  fs::create_directory(dir / "keep.txt.tmp~");  // the aside name cannot be made
+  // The aside name cannot be made.
+  fs::create_directory(dir / ("keep.txt.~" + std::to_string(::getpid())));
   EXPECT_TRUE(files.Write("keep.txt", "new"));
   EXPECT_EQ(Read(dir / "keep.txt"), "old");
 }
