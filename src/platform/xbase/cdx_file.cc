@@ -1,19 +1,16 @@
 #include "platform/xbase/cdx_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/runtime/aside_file.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_page.h"
 #include "platform/xbase/cdx_tag_builder.h"
 #include "platform/xbase/cdx_tag_cursor.h"
 #include "platform/xbase/coding.h"
+#include "platform/xbase/file_handle.h"
 
 namespace xbase {
 namespace {
@@ -26,59 +23,14 @@ std::string PoolText(const uint8_t* pool, uint32_t start, uint32_t length) {
   return s;
 }
 
-Status WriteFileAside(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return Status::IoError("Cannot create " + tmp.filename().string() + ": " + std::strerror(errno),
-                           runtime::err::kCannotCreateFile);
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Status::IoError("Cannot write " + path.filename().string() + ": " + std::strerror(e),
-                             runtime::err::kWriteError);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return Status::IoError("Cannot write " + path.filename().string(), runtime::err::kWriteError);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Status::IoError("Cannot replace " + path.filename().string() + ": " + std::strerror(e),
-                           runtime::err::kWriteError);
-  }
-  return Status::OK();
-}
-
 // Writes bytes [from, from + n) of `image` at the same offset of the file
-// and syncs them.
+// and flushes them.
 Status WriteAt(const std::filesystem::path& path, const std::vector<uint8_t>& image, size_t from, size_t n) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return Status::IoError("Cannot write " + path.filename().string() + ": " + std::strerror(errno),
-                           runtime::err::kWriteError);
-  }
-  size_t done = 0;
-  while (done < n) {
-    ssize_t w = ::pwrite(fd, image.data() + from + done, n - done, static_cast<off_t>(from + done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  bool ok = done == n && ::fdatasync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) return Status::IoError("Cannot write " + path.filename().string(), runtime::err::kWriteError);
-  return Status::OK();
+  Result<FileHandle> f = FileHandle::Open(path, /*writable=*/true);
+  if (!f.ok()) return f.status();
+  Status s = f->WriteAt(from, image.data() + from, n);
+  if (s.ok()) s = f->Sync();
+  return s;
 }
 
 void WriteHeader(uint8_t* h, uint32_t root, uint32_t counter, uint32_t key_length, uint8_t options,
@@ -102,30 +54,22 @@ void WriteHeader(uint8_t* h, uint32_t root, uint32_t counter, uint32_t key_lengt
 }  // namespace
 
 Result<std::unique_ptr<CdxFile>> CdxFile::Open(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return Status::NotFound("Index file " + path.filename().string() + " does not exist.");
-    return Status::IoError("Cannot open " + path.filename().string() + ": " + std::strerror(errno),
-                           runtime::err::kFileCannotBeOpened);
+  Result<FileHandle> f = FileHandle::Open(path, /*writable=*/false);
+  if (!f.ok()) {
+    if (f.status().IsNotFound())
+      return Status::NotFound("Index file " + path.filename().string() + " does not exist.");
+    return f.status();
   }
-  std::unique_ptr<CdxFile> f(new CdxFile(path));
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) f->image_.resize(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (ok && done < f->image_.size()) {
-    ssize_t n = ::read(fd, f->image_.data() + done, f->image_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  f->image_.resize(done);  // a file that shrank meanwhile reads as what is there
-  ::close(fd);
-  if (!ok) return Status::IoError("Cannot read " + path.filename().string(), runtime::err::kReadError);
-  Status s = f->ReadDirectory();
+  std::unique_ptr<CdxFile> cdx(new CdxFile(path));
+  Result<uint64_t> size = f->Size();
+  if (!size.ok()) return size.status();
+  cdx->image_.resize(static_cast<size_t>(*size));
+  Result<size_t> got = f->ReadSome(0, cdx->image_.data(), cdx->image_.size());
+  if (!got.ok()) return got.status();
+  cdx->image_.resize(*got);  // a file that shrank meanwhile reads as what is there
+  Status s = cdx->ReadDirectory();
   if (!s.ok()) return s;
-  return f;
+  return cdx;
 }
 
 std::unique_ptr<CdxFile> CdxFile::Create(const std::filesystem::path& path) {
@@ -266,11 +210,20 @@ Status CdxFile::Save() {
   }
   bool only_new = own_layout_ && !image_.empty() && first < tags_.size();
   for (size_t i = first; i < tags_.size(); ++i) only_new = only_new && tags_[i].header == 0;
-  if (only_new) return SaveAppending(first);
+  // A save that fails leaves the change counter as it was, as the file.
+  const uint32_t counter = counter_;
+  if (only_new) {
+    Status s = SaveAppending(first);
+    if (!s.ok()) counter_ = counter;
+    return s;
+  }
   std::vector<uint8_t> out;
   BuildImage(first, &out);
-  Status s = WriteFileAside(path_, out);
-  if (!s.ok()) return s;
+  Status s = WriteReplacing(path_, out);
+  if (!s.ok()) {
+    counter_ = counter;
+    return s;
+  }
   image_ = std::move(out);
   for (Tag& t : tags_) t.changed = false;
   own_layout_ = true;

@@ -1,11 +1,14 @@
 #include "platform/xbase/cdx_index_set.h"
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
+#include "platform/xbase/file_handle.h"
 #include "platform/xbase/tag_sorter.h"
 
 namespace xbase {
@@ -192,9 +195,8 @@ Status CdxIndexSet::Remove(std::string_view name) {
   Status s = file->DeleteTag(t->index);
   if (!s.ok()) return s;
   if (file == structural_ && file->tag_count() == 0) {
-    std::error_code ec;
-    std::filesystem::remove(file->path(), ec);
-    if (ec) return Status::IoError("Cannot erase " + file->path().filename().string() + ": " + ec.message());
+    if (int e = runtime::Files().Remove(file->path()); e != 0 && e != -ENOENT)
+      return WriteFailure(-e, file->path().filename().string());
     for (size_t i = 0; i < files_.size(); ++i) {
       if (files_[i].get() == file) files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -361,6 +363,7 @@ Status CdxIndexSet::SaveAll() {
 
 Status CdxIndexSet::Close() {
   Status s = SaveAll();
+  if (!s.ok()) return s;  // kept in memory: a later Close writes them
   tags_.clear();
   files_.clear();
   structural_ = nullptr;

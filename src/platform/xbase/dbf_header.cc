@@ -104,6 +104,13 @@ Result<DbfHeader> ParseDbfHeader(const std::vector<uint8_t>& bytes, uint64_t fil
     pos += dbf::kDescriptorSize;
   }
   if (h.fields.empty()) return bad("it has no fields");
+  // Record 1 starts right after the field list: its terminator and, in the
+  // tables that have one, the backlink. Other writers' older tables may
+  // keep private bytes after the terminator.
+  const size_t list_end = pos + 1 + (HasBacklink(h.version) ? dbf::kBacklinkSize : 0);
+  if (HasBacklink(h.version) ? h.header_length != list_end : h.header_length < list_end)
+    return bad("the header length does not match the field list");
+  if (offset != h.record_length) return bad("the record length does not match the fields");
   uint64_t data_end = static_cast<uint64_t>(h.header_length) +
                       static_cast<uint64_t>(h.record_count) * h.record_length;
   if (data_end > file_size) return bad("the record count is beyond the end of the file");
@@ -191,6 +198,15 @@ std::vector<uint8_t> BuildDbfHeader(const DbfHeader& h) {
   }
   p[pos] = dbf::kHeaderTerminator;
   return out;
+}
+
+void StampToday(DbfHeader& h) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm;
+  localtime_r(&now, &tm);
+  h.year = static_cast<uint8_t>(tm.tm_year % 100);
+  h.month = static_cast<uint8_t>(tm.tm_mon + 1);
+  h.day = static_cast<uint8_t>(tm.tm_mday);
 }
 
 void StoreDbfHeaderCounts(uint8_t* p, const DbfHeader& h) {

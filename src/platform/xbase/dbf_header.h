@@ -40,6 +40,9 @@ Result<std::vector<Field>> LayOutFields(const std::vector<FieldSpec>& specs);
 // Builds the header bytes of a free table (version 0x30, backlink).
 std::vector<uint8_t> BuildDbfHeader(const DbfHeader& header);
 
+// Sets the date of last update to today.
+void StampToday(DbfHeader& header);
+
 // Rewrites the count, date and flags of an existing header image.
 void StoreDbfHeaderCounts(uint8_t* first32, const DbfHeader& header);
 

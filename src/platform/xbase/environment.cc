@@ -67,8 +67,16 @@ Status Environment::Use(std::string_view name, const UseOptions& options) {
   open.read_only = options.read_only;
   open.ignore_missing_index = options.ignore_missing_index;
   open.index_opener = index_opener_;
+  const std::filesystem::path path = files_.PathFor(WithDefaultExtension(name, ".DBF"));
+  if (!missing_index_.empty() && path == missing_index_) {
+    open.ignore_missing_index = true;  // the retry after error 1707
+    missing_index_.clear();
+  }
   Result<std::unique_ptr<Table>> t = Table::Open(files_, name, open);
-  if (!t.ok()) return t.status();
+  if (!t.ok()) {
+    if (t.status().IsIndexMissing()) missing_index_ = path;
+    return t.status();
+  }
   if (WorkArea* other = Find(alias); other && other != &area)
     return Status::InvalidArgument("Alias '" + alias + "' is already in use", err::kAliasInUse);
   selected_ = target;

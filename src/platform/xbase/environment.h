@@ -67,7 +67,10 @@ class Environment {
   bool Used(std::string_view alias) { return Find(alias) != nullptr; }
 
   // Opens `name` in the selected area (closing what is open there) or, with
-  // in_free_area, in the lowest free area, which becomes selected.
+  // in_free_area, in the lowest free area, which becomes selected. After an
+  // open that failed because the structural index the header names is
+  // missing (error 1707), the next Use of that table is its retry and opens
+  // it without that index, as the error handler's retry expects.
   Status Use(std::string_view name, const UseOptions& options = {});
   // Creates a free table from field rows and leaves it open exclusively in
   // the selected area (closing what was open there).
@@ -92,6 +95,7 @@ class Environment {
   Settings settings_;
   IndexSetOpener index_opener_;
   std::map<int, std::unique_ptr<WorkArea>> areas_;
+  std::filesystem::path missing_index_;  // the table whose last open met 1707
   int selected_ = 1;
   int cursors_made_ = 0;
 };

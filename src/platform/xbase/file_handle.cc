@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/runtime/file_system.h"
 
 namespace xbase {
 
@@ -24,11 +25,34 @@ Status OpenFailure(int error, const std::filesystem::path& path) {
     case EACCES:
     case EPERM:
     case EROFS:
-      return Status::AccessDenied("Access to file '" + file + "' is denied");
-    default:
+      return Status::AccessDenied("Access to file '" + file + "' is denied: " + Describe(error));
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
       return Status::IoError("Cannot open file '" + file + "': " + Describe(error),
                              runtime::err::kFileCannotBeOpened);
+    default:
+      return Status::IoError("Cannot open file '" + file + "': " + Describe(error),
+                             runtime::err::kReadError);
   }
+}
+
+Status WriteFailure(int error, const std::string& file) {
+  if (error == EACCES || error == EPERM || error == EROFS)
+    return Status::AccessDenied("Access to file '" + file + "' is denied: " + Describe(error));
+  return Status::IoError("Error writing file '" + file + "': " + Describe(error),
+                         runtime::err::kWriteError);
+}
+
+Status CommitAside(runtime::AsideFile& file) {
+  if (int e = file.Commit(); e != 0) return WriteFailure(-e, file.target().filename().string());
+  return Status::OK();
+}
+
+Status WriteReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  if (int e = runtime::ReplaceFile(path, bytes.data(), bytes.size()); e != 0)
+    return WriteFailure(-e, path.filename().string());
+  return Status::OK();
 }
 
 FileHandle::FileHandle(FileHandle&& o) noexcept { *this = std::move(o); }
@@ -39,6 +63,8 @@ FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
     fd_ = o.fd_;
     dev_ = o.dev_;
     ino_ = o.ino_;
+    unsynced_ = o.unsynced_;
+    sync_failure_ = std::move(o.sync_failure_);
     path_ = std::move(o.path_);
     name_ = std::move(o.name_);
     o.fd_ = -1;
@@ -49,17 +75,18 @@ FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
 FileHandle::~FileHandle() { Close(); }
 
 void FileHandle::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) runtime::Files().Close(fd_);
   fd_ = -1;
 }
 
 Result<FileHandle> FileHandle::Open(const std::filesystem::path& path, bool writable) {
-  int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return OpenFailure(errno, path);
+  runtime::FileSystem& fs = runtime::Files();
+  int fd = fs.Open(path, writable ? O_RDWR : O_RDONLY, 0);
+  if (fd < 0) return OpenFailure(-fd, path);
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
+    fs.Close(fd);
     return OpenFailure(e, path);
   }
   FileHandle h;
@@ -72,9 +99,9 @@ Result<FileHandle> FileHandle::Open(const std::filesystem::path& path, bool writ
 }
 
 Result<FileHandle> FileHandle::Create(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = runtime::Files().Open(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) {
-    Status s = OpenFailure(errno, path);
+    Status s = OpenFailure(-fd, path);
     if (s.IsNotFound())
       return Status::IoError("Cannot create file '" + path.filename().string() + "'",
                              runtime::err::kCannotCreateFile);
@@ -86,6 +113,7 @@ Result<FileHandle> FileHandle::Create(const std::filesystem::path& path) {
   h.fd_ = fd;
   h.dev_ = st.st_dev;
   h.ino_ = st.st_ino;
+  h.unsynced_ = true;
   h.path_ = path;
   h.name_ = path.filename().string();
   return h;
@@ -101,14 +129,12 @@ Status FileHandle::ReadAt(uint64_t offset, void* buf, size_t n) const {
 }
 
 Result<size_t> FileHandle::ReadSome(uint64_t offset, void* buf, size_t n) const {
+  runtime::FileSystem& fs = runtime::Files();
   size_t done = 0;
   auto* p = static_cast<uint8_t*>(buf);
   while (done < n) {
-    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return Status::IoError("Error reading file '" + name_ + "': " + Describe(errno));
-    }
+    int64_t r = fs.ReadAt(fd_, p + done, n - done, offset + done);
+    if (r < 0) return Status::IoError("Error reading file '" + name_ + "': " + Describe(static_cast<int>(-r)));
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
@@ -116,17 +142,9 @@ Result<size_t> FileHandle::ReadSome(uint64_t offset, void* buf, size_t n) const 
 }
 
 Status FileHandle::WriteAt(uint64_t offset, const void* buf, size_t n) {
-  size_t done = 0;
-  const auto* p = static_cast<const uint8_t*>(buf);
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return Status::IoError("Error writing file '" + name_ + "': " + Describe(errno),
-                             runtime::err::kWriteError);
-    }
-    done += static_cast<size_t>(r);
-  }
+  unsynced_ = true;
+  int e = runtime::WriteFully(runtime::Files(), fd_, buf, n, offset);
+  if (e != 0) return WriteFailure(-e, name_);
   return Status::OK();
 }
 
@@ -138,44 +156,33 @@ Result<uint64_t> FileHandle::Size() const {
 }
 
 Status FileHandle::Truncate(uint64_t size) {
-  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-    return Status::IoError("Error writing file '" + name_ + "': " + Describe(errno),
-                           runtime::err::kWriteError);
+  unsynced_ = true;
+  int e = runtime::Files().Truncate(fd_, size);
+  if (e != 0) return WriteFailure(-e, name_);
   return Status::OK();
 }
 
 Status FileHandle::Sync() {
-  if (::fdatasync(fd_) != 0)
-    return Status::IoError("Error writing file '" + name_ + "': " + Describe(errno),
-                           runtime::err::kWriteError);
+  if (!sync_failure_.ok()) return sync_failure_;
+  int e = runtime::Files().Sync(fd_);
+  if (e != 0) {
+    sync_failure_ = WriteFailure(-e, name_);
+    return sync_failure_;
+  }
+  unsynced_ = false;
   return Status::OK();
 }
 
 Status FileHandle::Lock(uint64_t offset, uint64_t length, bool exclusive) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
-  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES)
-      return Status::Busy("File '" + name_ + "' is in use by another user");
-    return Status::IoError("Cannot lock file '" + name_ + "': " + Describe(errno),
-                           runtime::err::kFileCannotBeLocked);
-  }
-  return Status::OK();
+  int e = runtime::Files().Lock(fd_, exclusive, offset, length);
+  if (e == 0) return Status::OK();
+  if (e == -EAGAIN) return Status::Busy("File '" + name_ + "' is in use by another user");
+  return Status::IoError("Cannot lock file '" + name_ + "': " + Describe(-e),
+                         runtime::err::kFileCannotBeLocked);
 }
 
 void FileHandle::Unlock(uint64_t offset, uint64_t length) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
-  ::fcntl(fd_, F_OFD_SETLK, &fl);
+  runtime::Files().Unlock(fd_, offset, length);
 }
 
 }  // namespace xbase

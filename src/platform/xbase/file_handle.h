@@ -1,6 +1,10 @@
-// An open file of a table (the .dbf, .fpt): positioned reads and writes
-// that either do all the bytes or fail, and open-file-description locks,
-// which also conflict between two opens inside one process.
+// An open file of a table (the .dbf, .fpt, .cdx): positioned reads and
+// writes that either do all the bytes or fail, and open-file-description
+// locks, which also conflict between two opens inside one process. Every
+// call goes through the file system in force (runtime::Files()).
+//
+// A failed Sync() is final: later ones fail the same way, since a flush
+// that failed once leaves no way to know what reached the disk.
 #ifndef PLATFORM_XBASE_FILE_HANDLE_H_
 #define PLATFORM_XBASE_FILE_HANDLE_H_
 
@@ -8,7 +12,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/runtime/aside_file.h"
 #include "platform/xbase/status.h"
 
 namespace xbase {
@@ -39,6 +45,11 @@ class FileHandle {
   int descriptor() const { return fd_; }
   const std::string& name() const { return name_; }
   const std::filesystem::path& path() const { return path_; }
+  // The open file was renamed to `path`.
+  void Renamed(const std::filesystem::path& path) {
+    path_ = path;
+    name_ = path.filename().string();
+  }
 
   // Reads exactly n bytes; a short read is a damaged (truncated) file.
   Status ReadAt(uint64_t offset, void* buf, size_t n) const;
@@ -47,7 +58,10 @@ class FileHandle {
   Status WriteAt(uint64_t offset, const void* buf, size_t n);
   Result<uint64_t> Size() const;
   Status Truncate(uint64_t size);
+  // Flushes what was written to the disk.
   Status Sync();
+  // Something was written since the last Sync().
+  bool needs_sync() const { return unsynced_; }
 
   // Non-blocking lock of [offset, offset+length): Busy when another open
   // holds a conflicting lock.
@@ -63,12 +77,22 @@ class FileHandle {
  private:
   int fd_ = -1;
   uint64_t dev_ = 0, ino_ = 0;
+  bool unsynced_ = false;
+  Status sync_failure_;
   std::filesystem::path path_;
   std::string name_;
 };
 
-// The status for a failed open(2) of `path` (errno in `error`).
+// The status for a failed open(2) of `path` (errno in `error`): no
+// permission or a read-only file system is AccessDenied, a missing file
+// NotFound, a file the system holds busy (1101), anything else an I/O error.
 Status OpenFailure(int error, const std::filesystem::path& path);
+// The status for a failed write, flush, rename or removal of `file`.
+Status WriteFailure(int error, const std::string& file);
+// file.Commit(), as a status.
+Status CommitAside(runtime::AsideFile& file);
+// runtime::ReplaceFile(path, bytes), as a status.
+Status WriteReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace xbase
 

@@ -17,7 +17,7 @@ int Status::error_number() const {
     case Code::kCorruption: return err::kTableCorrupt;
     case Code::kIoError: return err::kReadError;
     case Code::kBusy: return err::kFileInUseByOther;
-    case Code::kAccessDenied: return err::kFileAccessDenied;
+    case Code::kAccessDenied: return err::kPermissionDenied;
     case Code::kInvalidArgument: return err::kInvalidArgument;
     case Code::kNotSupported: return err::kInvalidArgument;
     case Code::kIndexMissing: return err::kStructuralIndexMissing;

@@ -25,7 +25,7 @@ class [[nodiscard]] Status {
     kCorruption,      // a damaged file
     kIoError,
     kBusy,            // held by another process (or, with error 3, by us)
-    kAccessDenied,
+    kAccessDenied,    // no permission, a read-only file system or table
     kInvalidArgument, // a caller's mistake: wrong type, bad width, ...
     kNotSupported,
     kIndexMissing,    // the structural index the header names is missing

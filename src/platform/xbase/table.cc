@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/runtime/aside_file.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/coding.h"
 #include "platform/xbase/dbf_format.h"
@@ -52,15 +54,6 @@ Status TakeUseLock(FileHandle& f, bool exclusive) {
   return s;
 }
 
-void StampToday(DbfHeader& h) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm;
-  localtime_r(&now, &tm);
-  h.year = static_cast<uint8_t>(tm.tm_year % 100);
-  h.month = static_cast<uint8_t>(tm.tm_mon + 1);
-  h.day = static_cast<uint8_t>(tm.tm_mday);
-}
-
 }  // namespace
 
 void TableFileRenamed(const FileHandle& old_file, const FileHandle& new_file) {
@@ -75,7 +68,15 @@ bool TableFileOpenHere(uint64_t device, uint64_t inode) {
   return it != Registry().end() && it->second == ::getpid();
 }
 
-Table::~Table() { (void)Close(); }
+Table::~Table() {
+  if (Close().ok()) return;
+  index_.reset();
+  if (replacement_) {
+    Unregister(replacement_->old_dbf);
+    replacement_.reset();  // the aside files go, the old files stay
+  }
+  Release();
+}
 
 Result<std::unique_ptr<Table>> Table::Open(const runtime::FileResolver& files,
                                            std::string_view name, const OpenOptions& options) {
@@ -196,21 +197,25 @@ Result<std::unique_ptr<Table>> Table::Create(const runtime::FileResolver& files,
   std::vector<uint8_t> bytes = BuildDbfHeader(h);
   bytes.push_back(dbf::kEndOfFile);
 
-  AsideFile dbf_aside(path);
-  Status s = dbf_aside.Write(bytes);
-  if (!s.ok()) return s;
-  std::optional<AsideFile> memo_aside;
+  runtime::AsideFile dbf_aside(path);
+  {
+    Result<FileHandle> out = FileHandle::Create(dbf_aside.path());
+    if (!out.ok()) return out.status();
+    dbf_aside.Adopt();
+    Status s = out->WriteAt(0, bytes.data(), bytes.size());
+    if (!s.ok()) return s;
+  }
+  std::optional<runtime::AsideFile> memo_aside;
   if (h.has_memo_fields()) {
     memo_aside.emplace(files.PathFor(stem_name + ".FPT"));
-    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path());
+    Result<MemoFile> m = MemoFile::Create(memo_aside->path());
     if (!m.ok()) return m.status();
     memo_aside->Adopt();
   }
-  if (memo_aside) {
-    s = memo_aside->Commit();
-    if (!s.ok()) return s;
-  }
-  s = dbf_aside.Commit();
+  // The table first: an empty table beside an old memo file points into
+  // nothing, while an old table would point into an empty memo file.
+  Status s = CommitAside(dbf_aside);
+  if (s.ok() && memo_aside) s = CommitAside(*memo_aside);
   if (!s.ok()) return s;
   OpenOptions options;
   options.mode = OpenMode::kExclusive;
@@ -219,13 +224,45 @@ Result<std::unique_ptr<Table>> Table::Create(const runtime::FileResolver& files,
 
 Status Table::Close() {
   if (!dbf_.is_open()) return Status::OK();
+  Status s = WriteAndSync();
+  if (s.ok() && replacement_) s = CommitReplacement();
+  if (s.ok() && index_) s = index_->Close();
+  if (!s.ok()) return s;  // still open as it was: a later Close tries again
+  index_.reset();
+  Release();
+  return Status::OK();
+}
+
+Status Table::WriteAndSync() {
   Status s = FlushWindow();
   if (s.ok() && (header_dirty_ || touched_)) s = WriteHeaderCounts();
-  if (index_) {
-    Status is = index_->Close();
-    if (s.ok()) s = is;
-    index_.reset();
-  }
+  // A cursor's files are erased at close: nothing of them need reach the disk.
+  if (s.ok() && !temporary_) s = SyncFiles();
+  return s;
+}
+
+Status Table::SyncFiles() {
+  Status s;
+  if (dbf_.needs_sync()) s = dbf_.Sync();
+  if (s.ok() && memo_ && memo_->file().needs_sync()) s = memo_->file().Sync();
+  return s;
+}
+
+// The new files are flushed (WriteAndSync) before this renames them over
+// the old ones: the table first, then its memo file, since an emptied table
+// points into no memo file.
+Status Table::CommitReplacement() {
+  Status s = CommitAside(replacement_->dbf);
+  if (s.ok() && replacement_->memo) s = CommitAside(*replacement_->memo);
+  if (!s.ok()) return s;
+  dbf_.Renamed(replacement_->dbf.target());
+  if (replacement_->memo) memo_->file().Renamed(replacement_->memo->target());
+  TableFileRenamed(replacement_->old_dbf, dbf_);
+  replacement_.reset();
+  return Status::OK();
+}
+
+void Table::Release() {
   (void)UnlockAll();
   Unregister(dbf_);
   map_.Reset();
@@ -233,11 +270,9 @@ Status Table::Close() {
   dbf_.Close();
   memo_.reset();
   if (temporary_) {
-    std::error_code ec;
-    std::filesystem::remove(dbf_path, ec);
-    if (!memo_path_.empty()) std::filesystem::remove(memo_path_, ec);
+    runtime::Files().Remove(dbf_path);
+    if (!memo_path_.empty()) runtime::Files().Remove(memo_path_);
   }
-  return s;
 }
 
 Status Table::Flush() {
@@ -291,14 +326,17 @@ Status Table::SetStructuralIndexFlag(bool on) {
   uint8_t flags = on ? (header_.flags | dbf::kFlagStructuralIndex)
                      : (header_.flags & ~dbf::kFlagStructuralIndex);
   if (flags == header_.flags) return Status::OK();
+  const uint8_t before = header_.flags;
   header_.flags = flags;
-  return WriteHeaderCounts();
+  s = WriteHeaderCounts();
+  if (!s.ok()) header_.flags = before;  // a retry writes it again
+  return s;
 }
 
 Status Table::CloseIndexSet() {
   if (!index_) return Status::OK();
   Status s = index_->Close();
-  index_.reset();
+  if (s.ok()) index_.reset();
   return s;
 }
 

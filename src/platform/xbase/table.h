@@ -14,6 +14,17 @@
 // before zap shrinks the file and when pack replaces it. A shared table
 // re-reads the record at every move and writes every change at once, under
 // the record's lock (the header lock for appends).
+//
+// Closing: what is pending is written and the files that were written are
+// flushed to the disk before the table lets go of them. A close that fails
+// (a full disk, a failing flush) returns its error and leaves the table
+// open as it was, so that nothing pending is lost and a later Close tries
+// again; a table that is destroyed unclosed lets go of it.
+//
+// Zap of an exclusive table writes the emptied table aside: until the
+// table closes (or is packed) the old files stay as they were, and then
+// the new ones are renamed over them, so that a crash in between leaves the
+// old records, never none.
 #ifndef PLATFORM_XBASE_TABLE_H_
 #define PLATFORM_XBASE_TABLE_H_
 
@@ -66,7 +77,8 @@ class Table : public RecordView {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  // Writes what is pending and releases files and locks. Idempotent.
+  // Writes what is pending, flushes it to the disk and releases files and
+  // locks. Idempotent.
   Status Close();
   // A temporary table (a cursor): its files are erased when it closes.
   void set_temporary(bool temporary) { temporary_ = temporary; }
@@ -146,7 +158,7 @@ class Table : public RecordView {
   // Removes deleted records for good and compacts the memo file: written
   // aside, then renamed over. Exclusive use only. Leaves no record current.
   Status Pack();
-  // Removes every record. Exclusive use only.
+  // Removes every record. Exclusive use only; see Zap above.
   Status Zap();
 
   // Record and file locks (shared use); exclusive use needs none. A lock
@@ -160,8 +172,24 @@ class Table : public RecordView {
 
  private:
   Table() = default;
+  // The files of a zapped table, written aside, and the old ones they
+  // replace (still open, holding their locks).
+  struct Replacement {
+    explicit Replacement(const std::filesystem::path& dbf_path) : dbf(dbf_path) {}
+    runtime::AsideFile dbf;
+    std::optional<runtime::AsideFile> memo;
+    FileHandle old_dbf;
+    std::optional<MemoFile> old_memo;
+  };
+
   Status Init(FileHandle dbf, const runtime::FileResolver& files, std::string_view dbf_name,
               const OpenOptions& options);
+  // The window and the header written, and the written files flushed.
+  Status WriteAndSync();
+  Status SyncFiles();
+  Status CommitReplacement();
+  // Lets go of the files and locks, writing nothing.
+  void Release();
   Status LoadWindow(uint32_t recno);
   Status ReadJump(uint64_t offset, uint8_t* to, size_t n);
   Status FlushWindow();
@@ -177,6 +205,7 @@ class Table : public RecordView {
   }
 
   FileHandle dbf_;
+  std::unique_ptr<Replacement> replacement_;
   FileMap map_;  // exclusive use: the .dbf, read-only
   std::optional<MemoFile> memo_;
   std::unique_ptr<IndexSet> index_;

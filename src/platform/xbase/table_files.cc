@@ -1,13 +1,5 @@
 #include "platform/xbase/table_files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "platform/xbase/file_handle.h"
-
 namespace xbase {
 
 namespace {
@@ -35,37 +27,6 @@ std::string WithoutExtension(std::string_view name) {
 std::string StemOf(std::string_view name) {
   std::string s = WithoutExtension(name);
   return s.substr(BaseStart(s));
-}
-
-AsideFile::AsideFile(std::filesystem::path target) : target_(std::move(target)) {
-  temp_ = target_;
-  temp_ += ".~" + std::to_string(::getpid());
-}
-
-AsideFile::~AsideFile() {
-  if (!committed_) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-  }
-}
-
-Status AsideFile::Write(const std::vector<uint8_t>& bytes) {
-  Result<FileHandle> f = FileHandle::Create(temp_);
-  if (!f.ok()) return f.status();
-  written_ = true;
-  Status s = f->WriteAt(0, bytes.data(), bytes.size());
-  if (s.ok()) s = f->Sync();
-  return s;
-}
-
-Status AsideFile::Commit() {
-  if (!written_) return Status::InvalidArgument("Nothing was written for " + target_.string());
-  if (::rename(temp_.c_str(), target_.c_str()) != 0)
-    return Status::IoError("Cannot replace file '" + target_.filename().string() +
-                               "': " + std::strerror(errno),
-                           runtime::err::kWriteError);
-  committed_ = true;
-  return Status::OK();
 }
 
 }  // namespace xbase

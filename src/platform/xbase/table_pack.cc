@@ -6,7 +6,6 @@
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
-#include "platform/xbase/table_files.h"
 
 namespace xbase {
 
@@ -26,7 +25,8 @@ Status Table::Pack() {
   Status s = CheckWritable("pack");
   if (!s.ok()) return s;
   if (mode_ != OpenMode::kExclusive) return NeedExclusive(dbf_, "pack it");
-  s = FlushWindow();
+  s = WriteAndSync();
+  if (s.ok() && replacement_) s = CommitReplacement();
   if (!s.ok()) return s;
 
   const size_t rl = header_.record_length;
@@ -34,17 +34,17 @@ Status Table::Pack() {
   for (const Field& f : header_.fields)
     if (f.is_memo()) memo_fields.push_back(&f);
 
-  AsideFile dbf_aside(dbf_.path());
-  Result<FileHandle> out = FileHandle::Create(dbf_aside.temp_path());
+  runtime::AsideFile dbf_aside(dbf_.path());
+  Result<FileHandle> out = FileHandle::Create(dbf_aside.path());
   if (!out.ok()) return out.status();
   dbf_aside.Adopt();
   s = out->Lock(kUseLockOffset, 1, true);
   if (!s.ok()) return s;
-  std::optional<AsideFile> memo_aside;
+  std::optional<runtime::AsideFile> memo_aside;
   std::optional<MemoFile> new_memo;
   if (memo_ && !memo_fields.empty()) {
     memo_aside.emplace(memo_path_);
-    Result<MemoFile> m = MemoFile::Create(memo_aside->temp_path(), memo_->block_size(), memo_->dbt());
+    Result<MemoFile> m = MemoFile::Create(memo_aside->path(), memo_->block_size(), memo_->dbt());
     if (!m.ok()) return m.status();
     memo_aside->Adopt();
     new_memo.emplace(std::move(*m));
@@ -91,17 +91,18 @@ Status Table::Pack() {
   std::vector<uint8_t> head = header_bytes_;
   StoreDbfHeaderCounts(head.data(), h);
   s = out->WriteAt(0, head.data(), head.size());
-  if (s.ok()) s = out->Sync();
-  if (s.ok() && new_memo) s = new_memo->file().Sync();
   if (!s.ok()) return s;
 
   // Memo file first: a table never points into a memo file it did not write.
+  // (Commit flushes each file before its rename.)
   if (memo_aside) {
-    s = memo_aside->Commit();
+    s = CommitAside(*memo_aside);
     if (!s.ok()) return s;
   }
-  s = dbf_aside.Commit();
+  s = CommitAside(dbf_aside);
   if (!s.ok()) return s;
+  out->Renamed(dbf_aside.target());
+  if (new_memo) new_memo->file().Renamed(memo_aside->target());
 
   TableFileRenamed(dbf_, *out);
   map_.Reset();
@@ -122,19 +123,53 @@ Status Table::Zap() {
   Status s = CheckWritable("zap");
   if (!s.ok()) return s;
   if (mode_ != OpenMode::kExclusive) return NeedExclusive(dbf_, "zap it");
+  DbfHeader h = header_;
+  h.record_count = 0;
+  StampToday(h);
+  std::vector<uint8_t> head = header_bytes_;
+  StoreDbfHeaderCounts(head.data(), h);
+  head.push_back(dbf::kEndOfFile);
+  if (replacement_) {
+    // Already written aside: that file is emptied.
+    map_.Reset();  // before the file shrinks under it
+    s = dbf_.Truncate(0);
+    if (s.ok()) s = dbf_.WriteAt(0, head.data(), head.size());
+    if (s.ok() && memo_) s = memo_->Clear();
+    if (!s.ok()) return s;
+  } else {
+    auto rep = std::make_unique<Replacement>(dbf_.path());
+    Result<FileHandle> out = FileHandle::Create(rep->dbf.path());
+    if (!out.ok()) return out.status();
+    rep->dbf.Adopt();
+    s = out->Lock(kUseLockOffset, 1, true);
+    if (s.ok()) s = out->WriteAt(0, head.data(), head.size());
+    if (!s.ok()) return s;
+    std::optional<MemoFile> new_memo;
+    if (memo_) {
+      rep->memo.emplace(memo_path_);
+      Result<MemoFile> m = MemoFile::Create(rep->memo->path(), memo_->block_size(), memo_->dbt());
+      if (!m.ok()) return m.status();
+      rep->memo->Adopt();
+      s = m->file().Lock(kUseLockOffset, 1, true);
+      if (!s.ok()) return s;
+      new_memo.emplace(std::move(*m));
+    }
+    map_.Reset();
+    rep->old_dbf = std::move(dbf_);
+    dbf_ = std::move(*out);
+    if (memo_) {
+      rep->old_memo.emplace(std::move(*memo_));
+      memo_.emplace(std::move(*new_memo));
+    }
+    replacement_ = std::move(rep);
+  }
   win_count_ = 0;
   dirty_lo_ = dirty_hi_ = 0;
   cur_ = blank_.data();
   recno_ = 0;
-  header_.record_count = 0;
-  map_.Reset();  // before the file shrinks under it
-  Touch();
-  s = WriteHeaderCounts();
-  uint8_t end = dbf::kEndOfFile;
-  if (s.ok()) s = dbf_.Truncate(header_.header_length);
-  if (s.ok()) s = dbf_.WriteAt(header_.header_length, &end, 1);
-  if (s.ok() && memo_) s = memo_->Clear();
-  if (!s.ok()) return s;
+  header_ = h;
+  header_dirty_ = false;
+  touched_ = true;
   if (index_) return index_->AfterZap();
   return Status::OK();
 }

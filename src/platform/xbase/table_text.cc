@@ -9,7 +9,7 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/text.h"
-#include "platform/xbase/table_files.h"
+#include "platform/xbase/file_handle.h"
 
 namespace xbase {
 
@@ -191,9 +191,7 @@ Result<uint32_t> CopyToFixedWidth(WorkArea& area, const runtime::FileResolver& f
     return true;
   });
   if (!s.ok()) return s;
-  AsideFile aside(files.PathFor(file_name));
-  s = aside.Write(out);
-  if (s.ok()) s = aside.Commit();
+  s = WriteReplacing(files.PathFor(file_name), out);
   if (!s.ok()) return s;
   return written;
 }

@@ -26,11 +26,12 @@ Status WorkArea::Attach(std::unique_ptr<Table> table, std::string alias) {
 Status WorkArea::Close() {
   if (!table_) return Status::OK();
   Status s = table_->Close();
+  if (!s.ok()) return s;  // the table stays here, nothing lost, for a retry
   table_.reset();
   alias_.clear();
   eof_ = bof_ = true;
   found_ = false;
-  return s;
+  return Status::OK();
 }
 
 Status WorkArea::NeedTable() const {

@@ -39,7 +39,8 @@ class WorkArea {
 
   // Takes `table` under `alias` and goes to its first record.
   Status Attach(std::unique_ptr<Table> table, std::string alias);
-  // Closes the table (writes what is pending). Idempotent.
+  // Closes the table (writes what is pending). Idempotent. When the table
+  // fails to close it stays open here, as it was.
   Status Close();
 
   // Navigation.

@@ -43,6 +43,10 @@ TEST_F(TableDamageTest, DamagedHeadersAreCorruptionAndStayUnchanged) {
       {"unknown version", [](std::string& b) { b[0] = 0x77; }},
       {"header length past the file", [](std::string& b) { b[8] = '\xff'; b[9] = '\x7f'; }},
       {"header length too small", [](std::string& b) { b[8] = 10; b[9] = 0; }},
+      // Records would be read at the wrong offset: a byte on, a field back.
+      {"header length one past the field list", [](std::string& b) { b[8] += 1; }},
+      {"header length a descriptor short", [](std::string& b) { b[8] -= 32; }},
+      {"record length longer than the fields", [](std::string& b) { b[10] += 1; }},
       {"record count past the file", [](std::string& b) { b[4] = 4; }},
       {"huge record count", [](std::string& b) { b[7] = '\x7f'; }},
       {"fields overrun the record", [](std::string& b) { b[10] = 6; }},
@@ -132,6 +136,14 @@ TEST_F(TableDamageTest, MissingStructuralIndexIs1707UnlessAskedToIgnoreIt) {
   EXPECT_EQ(env.current().record_count(), 3u);
   EXPECT_EQ(env.current().table()->index_set(), nullptr);
   ASSERT_TRUE(env.CloseAll().ok());
+  // The retry of an open that met 1707 opens the table without the index,
+  // as the error handler's retry expects; the open after it meets 1707
+  // again, so no retry loop can go on for ever.
+  EXPECT_TRUE(env.Use("good").IsIndexMissing());
+  ASSERT_TRUE(env.Use("GOOD.DBF").ok());
+  EXPECT_EQ(env.current().table()->index_set(), nullptr);
+  ASSERT_TRUE(env.CloseAll().ok());
+  EXPECT_TRUE(env.Use("good").IsIndexMissing());
   // The header keeps its flag: only the index layer changes it.
   EXPECT_EQ(Read("GOOD.DBF")[28], 0x03);
 }

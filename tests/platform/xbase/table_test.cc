@@ -232,18 +232,20 @@ TEST_F(TableTest, OpenReportsMissingAndDeniedFiles) {
     std::filesystem::permissions(dir / "ro.DBF", std::filesystem::perms::owner_read);
     auto denied = Table::Open(files, "ro", o);
     ASSERT_FALSE(denied.ok());
-    EXPECT_EQ(denied.status().error_number(), runtime::err::kFileAccessDenied);
+    EXPECT_EQ(denied.status().error_number(), runtime::err::kPermissionDenied);
     o.read_only = true;
     EXPECT_TRUE(Table::Open(files, "ro", o).ok());
   }
 }
 
-TEST_F(TableTest, OtherOpenFailuresAre1101) {
+TEST_F(TableTest, AnOpenThatWaitingCannotMendIsNotABusyFile) {
+  // A directory in the table's place: error 1101 would be waited on and
+  // tried again without end.
   std::filesystem::create_directory(dir / "FOLDER.DBF");
   OpenOptions o;
   auto t = Table::Open(files, "folder", o);
   ASSERT_FALSE(t.ok());
-  EXPECT_EQ(t.status().error_number(), runtime::err::kFileCannotBeOpened);
+  EXPECT_EQ(t.status().error_number(), runtime::err::kReadError);
   EXPECT_NE(t.status().message().find("FOLDER.DBF"), std::string::npos);
 }
 
