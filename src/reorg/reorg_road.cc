@@ -1,6 +1,9 @@
 #include "reorg/reorg_road.h"
 
+#include "platform/runtime/aside_file.h"
+#include "reorg/reorg_steps.h"
 #include "reorg/reorg_text.h"
+#include "reorg/replace_journal.h"
 
 namespace reorg {
 
@@ -43,17 +46,31 @@ void ReorgRoad::Execute() {
   }
 }
 
+void ReorgRoad::HoldDirectory(runtime::FileLock& lock) {
+  runtime::Dispatcher& d = rt_.dispatcher();
+  const runtime::FileResolver& files = rt_.files();
+  d.Run([&] { return lock.Acquire(files.PathFor(kReorgLock), kReorgLockBusy); });
+  d.Run([&] { return runtime::RemoveLeftoverAsideFiles(files); });
+}
+
 void ReorgRoad::ExecReorg() {
   if (state_.state() != WindowState::kReady) return;
-  if (!rt_.files().Exists(kReorgProgramsFile)) {
-    Line(kNoReorgSpecs.In(WindowLanguage(state_.language())));
-    return Fail();
-  }
-  if (!CheckNeededFiles()) return Fail();
-  state_.Start();
-  view_.Show(state_);
+  runtime::FileLock lock;
   try {
-    Reorganize();
+    HoldDirectory(lock);
+    const bool unfinished = rt_.files().Exists(kReplaceJournal);
+    if (!unfinished && !rt_.files().Exists(kReorgProgramsFile)) {
+      Line(kNoReorgSpecs.In(WindowLanguage(state_.language())));
+      return Fail();
+    }
+    if (!CheckNeededFiles()) return Fail();
+    state_.Start();
+    view_.Show(state_);
+    if (unfinished) {
+      Resume();
+    } else {
+      Reorganize();
+    }
   } catch (const runtime::ProgramFailed&) {
     // The platform has reported it; the road ends here.
     Fail();
@@ -72,10 +89,27 @@ void ReorgRoad::Reorganize() {
   for (std::string_view step : {"tz_rpgm2", "reorgrnm", "reindex"}) {
     if (!Step(step)) return Fail();
   }
+  FinishReorg();
+}
+
+void ReorgRoad::Resume() {
+  const Value line = Value::Text(std::string(kLockMessage));
+  if (!Step("tz_msgw", runtime::Args(&line, 1)) || !Step("tzlock")) return Fail();
+  if (!StatusAllowsConversion()) return Fail();
+  for (std::string_view step : {"reorgrnm", "reindex"}) {
+    if (!Step(step)) return Fail();
+  }
+  FinishReorg();
+}
+
+void ReorgRoad::FinishReorg() {
+  runtime::Dispatcher& d = rt_.dispatcher();
+  const runtime::FileResolver& files = rt_.files();
   Line(kErasingSpecs.In(WindowLanguage(state_.language())));
   d.Run([&] { return files.Erase(kReorgTablesFile); });
   d.Run([&] { return files.Erase(kReorgProgramsFile); });
   if (!SetCopyModel()) return Fail();
+  d.Run([&] { return files.Erase(kReplaceJournal); });
   state_.Finish();
   view_.Show(state_);
 }
@@ -87,14 +121,16 @@ bool ReorgRoad::StatusAllowsConversion() const {
 
 void ReorgRoad::ExecCreate() {
   if (state_.state() != WindowState::kReady) return;
-  if (!rt_.files().Exists(kCreateFile)) {
-    Line(kNoCreateSpecs.In(WindowLanguage(state_.language())));
-    return Fail();
-  }
-  if (!CheckNeededFiles()) return Fail();
-  state_.Start();
-  view_.Show(state_);
+  runtime::FileLock lock;
   try {
+    HoldDirectory(lock);
+    if (!rt_.files().Exists(kCreateFile)) {
+      Line(kNoCreateSpecs.In(WindowLanguage(state_.language())));
+      return Fail();
+    }
+    if (!CheckNeededFiles()) return Fail();
+    state_.Start();
+    view_.Show(state_);
     CreateDatabase();
   } catch (const runtime::ProgramFailed&) {
     Fail();

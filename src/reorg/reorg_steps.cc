@@ -3,11 +3,12 @@
 #include "platform/runtime/text.h"
 #include "reorg/conversion_program.h"
 #include "reorg/reorg_set.h"
+#include "reorg/replace_journal.h"
 
 namespace reorg {
 
 void Reorgtbl(const Context& ctx) {
-  ctx.Message("1. Bloqueando el uso de tablas a reorganizar.");
+  ctx.Message(kLockMessage);
   ctx.rt.registry().Call("tzlock");
   for (const catalog::TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
 }
@@ -29,17 +30,22 @@ void TzRpgm2(const Context& ctx) {
 void Reorgrnm(const Context& ctx) {
   ctx.Do([&] { return ctx.tables.CloseAll(); });
   const runtime::FileResolver& files = ctx.rt.files();
-  for (const ConversionDefinition& c : ReorgConversions()) {
-    const std::string temporary = TableFile(c.new_table);
-    ctx.Do([&]() -> runtime::MaybeError {
-      if (files.Exists(temporary)) return std::nullopt;
-      return runtime::MakeError(runtime::err::kFileDoesNotExist,
-                                "File '" + temporary + "' does not exist.");
-    });
+  std::vector<Rename> renames;
+  if (files.Exists(kReplaceJournal)) {
+    ctx.Do([&] { return ReadReplaceJournal(files, &renames); });
+  } else {
+    for (const ConversionDefinition& c : ReorgConversions()) {
+      const std::string temporary = TableFile(c.new_table);
+      ctx.Do([&]() -> runtime::MaybeError {
+        if (files.Exists(temporary)) return std::nullopt;
+        return runtime::MakeError(runtime::err::kFileDoesNotExist,
+                                  "File '" + temporary + "' does not exist.");
+      });
+      renames.push_back({temporary, TableFile(c.old_table)});
+    }
+    ctx.Do([&] { return WriteReplaceJournal(files, renames); });
   }
-  for (const ConversionDefinition& c : ReorgConversions()) {
-    ctx.Do([&] { return files.Rename(TableFile(c.new_table), TableFile(c.old_table)); });
-  }
+  ctx.Do([&] { return CompleteRenames(files, renames); });
 }
 
 void Reindex(const Context& ctx) {

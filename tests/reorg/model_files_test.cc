@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "support/fault_file_system.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
 #include "support/temp_dir.h"
@@ -111,6 +113,28 @@ TEST_F(ModelFilesTest, WithoutTheModelTableNothingIsWritten) {
   const auto before = Snapshot(dir.path());
   ASSERT_TRUE(Run().ok());
   EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+// The new TZ_CMDL is written aside and renamed over the old one: a step
+// that fails anywhere in it leaves the old records (a crash, likewise).
+TEST_F(ModelFilesTest, AFailedStepLeavesTheOldModelTable) {
+  MakeModelTable(3);
+  const std::string old = dir.Read("TZ_CMDL.DBF");
+  for (const char* plan : {"write@TZ_CMDL.DBF* 3+ ENOSPC", "sync@TZ_CMDL.DBF* 1+ EIO",
+                           "rename@TZ_CMDL.DBF* 1+ EIO"}) {
+    testing_support::FaultFileSystem faults(*testing_support::ParseFaultPlan(plan));
+    runtime::SetFileSystem(&faults);
+    EXPECT_FALSE(Run().ok()) << plan;
+    EXPECT_EQ(dir.Read("TZ_CMDL.DBF"), old) << plan;
+    env.reset();  // the run ends with the disk still failing
+    runtime::SetFileSystem(nullptr);
+    EXPECT_EQ(dir.Read("TZ_CMDL.DBF"), old) << plan;
+    env = xbase::Environment::Main(rt.files());
+    RegisterModelFiles(rt, *env);
+  }
+  EXPECT_EQ(Snapshot(dir.path()).size(), 2u);  // TZ_CMDL.DBF and CPYMDL.DAT, no aside file
+  ASSERT_TRUE(Run().ok());
+  EXPECT_EQ(ModelNumbers(), (std::vector<double>{1, 2}));
 }
 
 TEST_F(ModelFilesTest, DamagedModelTableFailsAndWritesNoModelCopy) {

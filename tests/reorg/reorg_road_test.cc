@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/file_lock.h"
 #include "platform/runtime/runtime.h"
 #include "fake_table_engine.h"
 #include "support/temp_dir.h"
@@ -168,7 +170,10 @@ TEST_P(MissingFiles, ListTheLineShowTheFailTextAndTouchNothing) {
   EXPECT_FALSE(state.execute_enabled());
   EXPECT_TRUE(state.cancel_enabled());
   EXPECT_EQ(state.cancel_caption(), "Cancel");
-  EXPECT_EQ(Snapshot(dir.path()), before);
+  // The one file made: the lock by which the road holds the directory.
+  auto after = Snapshot(dir.path());
+  EXPECT_EQ(after.erase(std::string(kReorgLock)), 1u);
+  EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,6 +290,76 @@ TEST_F(ReorgRoadTest, TypeWithoutRoadDoesNothing) {
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(view.statuses.empty());
   EXPECT_EQ(state.state(), WindowState::kReady);
+}
+
+TEST_F(ReorgRoadTest, AnUnfinishedRoadCarriesOnFromItsRenames) {
+  // A run that ended after its conversions: the journal is there, and the
+  // specifications may be gone already.
+  Record("tzlock");
+  dir.Write("TZREORG.JNL", "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n");
+  dir.Write("tz_att.dbf", "att");
+  dir.Write("REORGPGM.exp", "the copy");
+  ReorgWindowState state("spa", "NOGUI_REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("tzlock", "reorgrnm", "reindex", "tz_cmdl 1 2"));
+  EXPECT_THAT(view.lines,
+              ElementsAre("1. Bloqueando el uso de tablas a reorganizar.",
+                          "Creando el \xC3\xAD" "ndice CONTSC ...", "",
+                          "Eliminando las especificaciones de reorganizacion"));
+  EXPECT_EQ(state.state(), WindowState::kDone);
+  EXPECT_FALSE(dir.Has("TZREORG.JNL"));
+  EXPECT_EQ(dir.Read("REORGPGM.exp"), "the copy");
+}
+
+TEST_F(ReorgRoadTest, TheJournalStaysUntilTheLastStepIsDone) {
+  ReorgFiles();
+  rt.registry().Register("", "tzlock", [](runtime::Args) { return Value(); });
+  dir.Write("TZREORG.JNL", "TZA0474.dbf CONTRAT.dbf\n");
+  rt.registry().Register("", "tz_cmdl", [this](runtime::Args) -> Value {
+    rt.dispatcher().Raise(runtime::MakeError(runtime::err::kTableCorrupt, "bad TZ_CMDL"));
+  });
+  ReorgWindowState failed("spa", "NOGUI_REO");
+  ReorgRoad(rt, tables, failed, view).Execute();
+  EXPECT_EQ(failed.state(), WindowState::kFailed);
+  EXPECT_FALSE(dir.Has("REORGPGM.GEN"));
+  EXPECT_TRUE(dir.Has("TZREORG.JNL"));
+  // Mended, the next run finishes it.
+  Record("tz_cmdl");
+  calls.clear();
+  ReorgWindowState next("spa", "NOGUI_REO");
+  ReorgRoad(rt, tables, next, view).Execute();
+  EXPECT_THAT(calls, ElementsAre("reorgrnm", "reindex", "tz_cmdl"));
+  EXPECT_EQ(next.state(), WindowState::kDone);
+  EXPECT_FALSE(dir.Has("TZREORG.JNL"));
+}
+
+TEST_F(ReorgRoadTest, AnotherRunHoldingTheDirectoryIsWaitedForAsABusyFile) {
+  ReorgFiles();
+  auto other = std::make_unique<runtime::FileLock>();
+  ASSERT_FALSE(other->Acquire(dir.path() / "TZREORG.LCK", "held"));
+  std::vector<runtime::Error> seen;
+  rt.dispatcher().SetHandler([&](const runtime::Error& e) {
+    seen.push_back(e);
+    if (seen.size() == 2) other.reset();  // the other run ends
+    return seen.size() < 5 ? runtime::HandlerAnswer::kRetry : runtime::HandlerAnswer::kQuit;
+  });
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].number, runtime::err::kFileInUseByOther);
+  EXPECT_NE(seen[0].message.find("TZREORG.LCK"), std::string::npos) << seen[0].message;
+  EXPECT_EQ(state.state(), WindowState::kDone);
+}
+
+TEST_F(ReorgRoadTest, LeftoversOfRunsThatAreOverGoFirst) {
+  dir.Write("CONTRAT.CDX.tmp", "x");
+  dir.Write("REORGPGM.exp.tmp~", "x");
+  dir.Write("notes.tmp", "kept");
+  ReorgWindowState state("spa", "REO");
+  ReorgRoad(rt, tables, state, view).Execute();  // fails: no specifications
+  EXPECT_FALSE(dir.Has("CONTRAT.CDX.tmp"));
+  EXPECT_FALSE(dir.Has("REORGPGM.exp.tmp~"));
+  EXPECT_TRUE(dir.Has("notes.tmp"));
 }
 
 TEST_F(ReorgRoadTest, RunEndedPassesThrough) {

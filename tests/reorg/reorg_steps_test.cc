@@ -120,8 +120,43 @@ TEST_F(ReorgStepsTest, ReorgrnmPutsTheTemporaryFilesInPlaceOfTheOldOnes) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "TZA0165.dbf"));
   EXPECT_EQ(FilesIn(dir()), (std::vector<std::string>{"CONTRAT.CDX", "CONTRAT.DBF", "DBBANC.CDX",
                                                       "DBBANC.DBF", "ESCALA.DBF", "ESCALON.DBF",
-                                                      "SPERCORR.DBF", "SUPERV.DBF"}));
+                                                      "SPERCORR.DBF", "SUPERV.DBF", "TZREORG.JNL"}));
+  // The journal stays for the road to remove at its end.
+  EXPECT_EQ(ReadBytes(dir() / "TZREORG.JNL"),
+            "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n");
   EXPECT_EQ(engine.log.back(), "close all");
+}
+
+TEST_F(ReorgStepsTest, ReorgrnmWithAJournalMakesTheRenamesStillToBeMade) {
+  // A run that stopped after its first rename: CONTRAT is the converted
+  // table, TZA0165 still waits, the old DBBANC is there.
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  std::ofstream(dir() / "TZA0165.dbf") << "new dbbanc";
+  std::filesystem::remove(dir() / "TZA0474.dbf");
+  std::ofstream(dir() / "CONTRAT.dbf") << "new contrat";
+  std::ofstream(dir() / "TZREORG.JNL") << "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n";
+  ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
+  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), "new contrat");
+  EXPECT_EQ(ReadBytes(rt().files().PathFor("DBBANC.dbf")), "new dbbanc");
+  EXPECT_FALSE(rt().files().Exists("TZA0165.dbf"));
+  // Run again, it has nothing left to do.
+  ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
+  EXPECT_EQ(ReadBytes(rt().files().PathFor("DBBANC.dbf")), "new dbbanc");
+}
+
+TEST_F(ReorgStepsTest, ReorgrnmRefusesADamagedJournalAndTouchesNothing) {
+  ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
+  for (const char* journal : {"", "TZA0474.dbf\n", "TZA0474.dbf ../CONTRAT.dbf\n",
+                              "TZA0474.dbf CONTRAT.dbf extra\n"}) {
+    std::ofstream(dir() / "TZREORG.JNL") << journal;
+    const auto before = FilesIn(dir());
+    const runtime::CallResult r = rt().registry().Run("reorgrnm");
+    ASSERT_FALSE(r.ok()) << journal;
+    EXPECT_EQ(r.error.number, runtime::err::kTableCorrupt) << journal;
+    EXPECT_NE(r.error.message.find("TZREORG.JNL"), std::string::npos) << r.error.message;
+    EXPECT_EQ(FilesIn(dir()), before) << journal;
+    EXPECT_TRUE(std::filesystem::exists(dir() / "TZA0474.dbf"));
+  }
 }
 
 TEST_F(ReorgStepsTest, ReorgrnmWithATemporaryFileMissingTouchesNothing) {

@@ -154,7 +154,8 @@ TEST_F(ReorganizationTest, CarriesThePreviousVersionThroughTheFourSteps) {
   ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
   EXPECT_EQ(FilesIn(dir()),
             (std::vector<std::string>{"CONTRAT.CDX", "CONTRAT.DBF", "DBBANC.CDX", "DBBANC.DBF",
-                                      "ESCALA.DBF", "ESCALON.DBF", "SPERCORR.DBF", "SUPERV.DBF"}));
+                                      "ESCALA.DBF", "ESCALON.DBF", "SPERCORR.DBF", "SUPERV.DBF",
+                                      "TZREORG.JNL"}));
   EXPECT_EQ(ReadBytes(rt().files().PathFor("CONTRAT.dbf")), converted);
   EXPECT_EQ(ReadBytes(rt().files().PathFor("CONTRAT.CDX")), old.at("CONTRAT.CDX"));
 

@@ -72,7 +72,10 @@ TEST_P(MissingFileWindow, ListsItsLineShowsTheFailTextAndTouchesNothing) {
   EXPECT_TRUE(w->form()->Enabled("cancelbutton"));
   EXPECT_EQ(w->form()->Text("cancelbutton"), "Cancel");
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(Snapshot(dir.path()), before);
+  // The one file made: the lock by which the road holds the directory.
+  auto after = Snapshot(dir.path());
+  EXPECT_EQ(after.erase(std::string(kReorgLock)), 1u);
+  EXPECT_EQ(after, before);
   // A failed window cannot run again.
   EXPECT_FALSE(w->form()->Click("okbutton"));
 }

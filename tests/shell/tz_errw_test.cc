@@ -211,6 +211,15 @@ TEST_F(TzErrwTest, OtherNumberRemovesTheHandlerAndRetriesOnce) {
   EXPECT_EQ(busy.runs, 1);
 }
 
+TEST_F(TzErrwTest, RefusedAccessIsNotWaitedForAsABusyFile) {
+  // No permission or a read-only file system: waiting does not help.
+  Flaky s{5, err::kPermissionDenied, "Access to file 'CONTRAT.DBF' is denied"};
+  EXPECT_THROW(Run(s), runtime::ProgramFailed);
+  EXPECT_EQ(s.runs, 2);
+  EXPECT_EQ(keys.waits(), 0);
+  EXPECT_EQ(reporter.reported, std::vector<int>{err::kPermissionDenied});
+}
+
 TEST_F(TzErrwTest, OtherNumberThatSucceedsOnTheRetryGoesOn) {
   Flaky s{1, err::kFieldNotFound};
   Run(s);
