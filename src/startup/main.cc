@@ -1,46 +1,4 @@
-// The program `menu`: takes its one optional argument, builds the objects of
-// the run and hands over to the start-up sequence. The exit code is
-// StartUp::Run's.
-#include <filesystem>
-#include <optional>
-#include <string>
+// The program `menu` (startup/menu_main.h).
+#include "startup/menu_main.h"
 
-#include "einvoice/invoice_area.h"
-#include "platform/runtime/runtime.h"
-#include "platform/ui/application.h"
-#include "platform/ui/desktop.h"
-#include "platform/xbase/environment.h"
-#include "reorg/reorg_area.h"
-#include "shell/register_shell.h"
-#include "shell/system.h"
-#include "startup/program_defaults.h"
-#include "startup/start_up.h"
-#include "startup/system_host.h"
-
-int main(int argc, char** argv) {
-  std::optional<std::string> argument;
-  if (argc > 1) argument = argv[1];
-  // Under the switch nobody watches the screen: the window layer runs
-  // offscreen and writes the progress list to standard output.
-  const bool unattended = argument && startup::IsNoGuiSwitch(runtime::Value::Text(*argument));
-
-  // The toolkit sees no argument of ours.
-  ui::Application app(1, argv, unattended);
-  runtime::Runtime rt(std::filesystem::current_path());
-  ui::Desktop desktop(ui::DesktopOptions{unattended});
-  std::unique_ptr<xbase::Environment> tables = xbase::Environment::Main(rt.files());
-  rt.set_keys(&desktop.keys());
-  rt.set_prompter(&desktop.prompter());
-
-  shell::System system(rt, *tables, desktop);
-  shell::RegisterShell(system);
-  reorg::ReorgArea reorg_area(system);
-  einvoice::InvoiceArea invoice_area(rt);
-  startup::DefineStartupModules(rt.registry());
-
-  startup::SystemHost host(system);
-  startup::UtilityLibrary utility;
-  startup::StartUp start(rt, host, utility);
-  desktop.screen().Show();
-  return start.Run(argument);
-}
+int main(int argc, char** argv) { return startup::MenuMain(argc, argv); }

@@ -1,10 +1,10 @@
-// make_sample DIR: writes a working directory of the previous model
-// version into DIR (made when absent; refused when it holds any file), for
-// trying the reorganization:
+// make_sample [--contrat N] DIR: writes a working directory of the
+// previous model version into DIR (made when absent; refused when it holds
+// any file), for trying the reorganization:
 //
 //   CONTRAT.dbf/.CDX  old layout (CarpTipo C4, CarpNro N9, FldSubCli N4),
-//                     6,000 records in no key order, some deleted; tags
-//                     contsc and contnro
+//                     6,000 records (or N) in no key order, some deleted;
+//                     tags contsc and contnro
 //   DBBANC.dbf/.CDX   old layout (without BcoRefe), 2,500 records, some
 //                     deleted; tags banc and bancdes
 //   TZ_ATT.DBF        the application's attribute table, a few records
@@ -16,6 +16,7 @@
 // same bytes.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,7 @@ namespace {
 using runtime::Value;
 
 constexpr int kContratRecords = 6000;
+constexpr int kMostContratRecords = 10000000;
 constexpr int kBancRecords = 2500;
 
 // A small linear congruential sequence, so the sample is reproducible.
@@ -76,7 +78,8 @@ bool DeleteSome(xbase::WorkArea& area, Sequence& seq, int every, const char* tab
   return true;
 }
 
-bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq) {
+bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq,
+                 int records) {
   const char* kTypes[] = {"CONT", "SERV", "ALQU", "MANT", "SEGU", "OBRA"};
   if (!Check(env.Create("CONTRAT", {{"CarpTipo", 'C', 4, 0},
                                     {"CarpNro", 'N', 9, 0},
@@ -84,7 +87,7 @@ bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Seque
              "CONTRAT"))
     return false;
   xbase::WorkArea& a = env.current();
-  for (int i = 0; i < kContratRecords; ++i) {
+  for (int i = 0; i < records; ++i) {
     const Value v[] = {Value::Text(kTypes[seq.Below(6)]), Value::Num(1 + seq.Below(999999)),
                        Value::Num(seq.Below(25))};
     if (!Append(a, {v[0], v[1], v[2]}, "CONTRAT")) return false;
@@ -180,11 +183,22 @@ bool MakeTextFiles(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sample DIR\n");
+  int contrat = kContratRecords;
+  int arg = 1;
+  if (argc == 4 && std::string(argv[1]) == "--contrat") {
+    char* end = nullptr;
+    const long n = std::strtol(argv[2], &end, 10);
+    if (*end != '\0' || n < 0 || n > kMostContratRecords) {
+      std::fprintf(stderr, "make_sample: --contrat takes 0 to %d records\n", kMostContratRecords);
+      return 2;
+    }
+    contrat = static_cast<int>(n);
+    arg = 3;
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample [--contrat N] DIR\n");
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path dir = argv[arg];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
@@ -200,7 +214,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<xbase::Environment> env = xbase::Environment::Main(files);
   env->set_index_opener(xbase::CdxIndexOpener(keys));
   Sequence seq;
-  const bool ok = MakeContrat(*env, keys, seq) && MakeDbbanc(*env, keys, seq) &&
+  const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq) &&
                   MakeSmallTables(*env) && MakeTextFiles(dir) && Check(env->CloseAll(), "close");
   if (!ok) return 1;
   std::printf("make_sample: previous-version working directory in %s\n", dir.c_str());
