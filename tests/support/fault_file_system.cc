@@ -68,14 +68,9 @@ std::optional<FaultPlan> ParseFaultPlan(std::string_view text) {
   return plan;
 }
 
-int FaultFileSystem::Point(FaultKind kind, const std::filesystem::path& file,
-                           const std::filesystem::path& other) {
+int FaultFileSystem::Point(FaultKind kind, const std::filesystem::path& file) {
   if ((plan_.kinds & kind) == 0) return 0;
-  if (!plan_.file.empty() &&
-      !runtime::MatchesPattern(file.filename().string(), plan_.file) &&
-      (other.empty() || !runtime::MatchesPattern(other.filename().string(), plan_.file))) {
-    return 0;
-  }
+  if (!plan_.file.empty() && !runtime::MatchesPattern(file.filename().string(), plan_.file)) return 0;
   ++points_;
   if (plan_.at == 0 || points_ < plan_.at || (points_ > plan_.at && !plan_.onwards)) return 0;
   if (plan_.error == 0) ::kill(::getpid(), SIGKILL);
@@ -125,7 +120,7 @@ int FaultFileSystem::SyncDirectory(const std::filesystem::path& dir) {
 }
 
 int FaultFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (int e = Point(kFaultRename, from, to)) return e;
+  if (int e = Point(kFaultRename, from)) return e;
   return PosixFileSystem::Rename(from, to);
 }
 

@@ -33,7 +33,8 @@ enum FaultKind : unsigned {
 struct FaultPlan {
   unsigned kinds = kFaultChanges;  // the calls that count
   std::string file;     // only calls on a file whose name matches this
-                        // pattern ("*", "?", any case); "" for every file
+                        // pattern ("*", "?", any case); "" for every file.
+                        // A rename counts under the name it had.
   uint64_t at = 0;      // the point that fails, from 1; 0: none fails
   bool onwards = false; // that point and every later one fail
   int error = 0;        // the errno value to fail with; 0 stops the process
@@ -62,10 +63,9 @@ class FaultFileSystem : public runtime::PosixFileSystem {
   int Remove(const std::filesystem::path& path) override;
 
  private:
-  // Counts a point of `kind` on `file` (and `other`); the injected result
-  // (-errno) when it is the one to fail, else 0. Stops the process there.
-  int Point(FaultKind kind, const std::filesystem::path& file,
-            const std::filesystem::path& other = {});
+  // Counts a point of `kind` on `file`; the injected result (-errno) when
+  // it is the one to fail, else 0. Stops the process there.
+  int Point(FaultKind kind, const std::filesystem::path& file);
   std::string NameOf(int fd) const;
 
   FaultPlan plan_;
