@@ -217,7 +217,7 @@ TEST_F(TzErrwTest, RefusedAccessIsNotWaitedForAsABusyFile) {
   EXPECT_THROW(Run(s), runtime::ProgramFailed);
   EXPECT_EQ(s.runs, 2);
   EXPECT_EQ(keys.waits(), 0);
-  EXPECT_EQ(reporter.reported, std::vector<int>{err::kPermissionDenied});
+  EXPECT_EQ(reporter.Numbers(), std::vector<int>{err::kPermissionDenied});
 }
 
 TEST_F(TzErrwTest, OtherNumberThatSucceedsOnTheRetryGoesOn) {

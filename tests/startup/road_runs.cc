@@ -9,8 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -59,17 +57,6 @@ Child Spawn(const fs::path& dir, const std::vector<std::string>& argv,
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "road-XXXXXX").string();
-  const char* made = ::mkdtemp(tmpl.data());
-  path_ = made != nullptr ? fs::path(made) : fs::path();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) fs::remove_all(path_, ec);
-}
 
 std::string RunResult::Describe() const {
   std::ostringstream s;
@@ -143,15 +130,6 @@ void CopyDirectory(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::remove_all(to, ec);
   fs::copy(from, to, fs::copy_options::recursive);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::vector<std::string> Records(const fs::path& dbf) {

@@ -13,22 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace road_testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 struct RunResult {
   int exit_code = -1;  // when it exited
@@ -75,9 +68,6 @@ std::string Differences(const std::map<std::string, std::string>& a,
 
 // Runs job(0) .. job(count - 1) on `workers` threads at once.
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& job);
-
-std::string ReadFile(const fs::path& path);
-void WriteFile(const fs::path& path, const std::string& bytes);
 
 }  // namespace road_testing
 

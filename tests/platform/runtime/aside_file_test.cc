@@ -4,13 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/fault_file_system.h"
+#include "support/temp_dir.h"
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/file_system.h"
 
@@ -24,32 +23,17 @@ using testing_support::ParseFaultPlan;
 
 class AsideFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("aside_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    files.set_dir(dir);
-  }
-  void TearDown() override {
-    SetFileSystem(nullptr);
-    fs::remove_all(dir);
-  }
-  void Write(const std::string& name, const std::string& body) {
-    std::ofstream(dir / name, std::ios::binary) << body;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  AsideFileTest() { files.set_dir(dir); }
+  ~AsideFileTest() override { SetFileSystem(nullptr); }
+  void Write(const std::string& name, const std::string& body) { temp.Write(name, body); }
+  std::string Read(const std::string& name) { return temp.Read(name); }
   std::vector<std::string> Listing() {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
+    for (const auto& [name, bytes] : testsupport::Snapshot(dir)) out.push_back(name);
     return out;
   }
-  fs::path dir;
+  testsupport::TempDir temp{"aside"};
+  const fs::path dir = temp.path();
   FileResolver files;
 };
 

@@ -122,40 +122,34 @@ TEST_F(TableWriteFailureTest, ClosingFlushesWhatWasWrittenOnly) {
 TEST_F(TableWriteFailureTest, ZapReplacesTheFilesOnlyWhenTheTableCloses) {
   ASSERT_TRUE(MakeTable(10, /*memo=*/true)->Close().ok());
   const std::string dbf = Read("T.DBF"), fpt = Read("T.FPT");
-  auto t = Table::Open(files, "T", OpenOptions{});
-  ASSERT_TRUE(t.ok());
-  ASSERT_TRUE((*t)->Zap().ok());
-  ASSERT_TRUE((*t)->AppendValues({Value::Num(1), Value::Text("una")}).ok());
-  ASSERT_TRUE((*t)->AppendValues({Value::Num(2), Value::Text("dos")}).ok());
-  ASSERT_TRUE((*t)->Flush().ok());
-  EXPECT_EQ(Read("T.DBF"), dbf);  // a crash now leaves the old records
+  auto zapped = [&] {
+    auto t = Table::Open(files, "T", OpenOptions{});
+    EXPECT_TRUE(t.ok());
+    EXPECT_TRUE((*t)->Zap().ok());
+    EXPECT_TRUE((*t)->AppendValues({Value::Num(1), Value::Text("una")}).ok());
+    EXPECT_TRUE((*t)->AppendValues({Value::Num(2), Value::Text("dos")}).ok());
+    EXPECT_TRUE((*t)->Flush().ok());
+    return std::move(*t);
+  };
+  {
+    std::unique_ptr<Table> t = zapped();
+    EXPECT_EQ(Read("T.DBF"), dbf);  // a crash now leaves the old records
+    EXPECT_EQ(Read("T.FPT"), fpt);
+    Faults("rename 1+ EIO");
+    EXPECT_EQ(t->Close().error_number(), runtime::err::kWriteError);
+  }  // dropped unclosed: the aside files go
+  Faults("");
+  EXPECT_EQ(Read("T.DBF"), dbf);
   EXPECT_EQ(Read("T.FPT"), fpt);
-  ASSERT_TRUE((*t)->Close().ok());
-  t = Table::Open(files, "T", OpenOptions{});
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"T.DBF", "T.FPT"}));
+  ASSERT_TRUE(zapped()->Close().ok());
+  auto t = Table::Open(files, "T", OpenOptions{});
   ASSERT_TRUE(t.ok());
   EXPECT_EQ((*t)->record_count(), 2u);
   ASSERT_TRUE((*t)->Go(2).ok());
   EXPECT_EQ((*t)->Get("notas")->text(), "dos");
   ASSERT_TRUE((*t)->Close().ok());
   EXPECT_EQ(Listing(), (std::vector<std::string>{"T.DBF", "T.FPT"}));
-}
-
-TEST_F(TableWriteFailureTest, AZapThatCannotBeCommittedLeavesTheOldTable) {
-  ASSERT_TRUE(MakeTable(10, /*memo=*/true)->Close().ok());
-  const std::string dbf = Read("T.DBF"), fpt = Read("T.FPT");
-  {
-    auto t = Table::Open(files, "T", OpenOptions{});
-    ASSERT_TRUE(t.ok());
-    ASSERT_TRUE((*t)->Zap().ok());
-    ASSERT_TRUE((*t)->AppendValues({Value::Num(1), Value::Text("una")}).ok());
-    Faults("rename 1+ EIO");
-    EXPECT_EQ((*t)->Close().error_number(), runtime::err::kWriteError);
-  }  // dropped unclosed
-  Faults("");
-  EXPECT_EQ(Read("T.DBF"), dbf);
-  EXPECT_EQ(Read("T.FPT"), fpt);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"T.DBF", "T.FPT"}));
-  EXPECT_EQ(CountOnDisk(), 10u);
 }
 
 // An index file with its change counter (bytes 8-11 of the directory's
