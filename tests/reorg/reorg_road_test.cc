@@ -294,7 +294,7 @@ TEST_F(ReorgRoadTest, TypeWithoutRoadDoesNothing) {
 
 TEST_F(ReorgRoadTest, AnUnfinishedRoadCarriesOnFromItsRenames) {
   // A run that ended after its conversions: the journal is there, and the
-  // specifications may be gone already.
+  // reorganization files may be gone already.
   Record("tzlock");
   dir.Write("TZREORG.JNL", "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n");
   dir.Write("tz_att.dbf", "att");
@@ -356,7 +356,7 @@ TEST_F(ReorgRoadTest, LeftoversOfRunsThatAreOverGoFirst) {
   dir.Write("REORGPGM.exp.tmp~", "x");
   dir.Write("notes.tmp", "kept");
   ReorgWindowState state("spa", "REO");
-  ReorgRoad(rt, tables, state, view).Execute();  // fails: no specifications
+  ReorgRoad(rt, tables, state, view).Execute();  // fails: no reorganization files
   EXPECT_FALSE(dir.Has("CONTRAT.CDX.tmp"));
   EXPECT_FALSE(dir.Has("REORGPGM.exp.tmp~"));
   EXPECT_TRUE(dir.Has("notes.tmp"));

@@ -213,7 +213,7 @@ TEST_F(RoadFaultsTest, RefusedAccessEndsTheRoadInsteadOfWaitingForEver) {
   }
 }
 
-TEST_F(RoadFaultsTest, AnEmptySpecificationFileIsCopiedAsAnEmptyFile) {
+TEST_F(RoadFaultsTest, AnEmptyReorganizationFileIsCopiedAsAnEmptyFile) {
   const fs::path d = Fresh("empty");
   WriteFile(d / "REORGPGM.GEN", "");
   const RunResult r = Menu(d);

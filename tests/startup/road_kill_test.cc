@@ -69,7 +69,9 @@ TEST(RoadKillTest, AKillAnywhereLeavesADirectoryTheNextRunFinishes) {
               kContratRecords, points, kKills, whole.seconds, longest_rerun, total);
   RecordProperty("fault_points", points);
   RecordProperty("seconds", std::to_string(total));
-  EXPECT_LT(total, 60.0);
+#ifndef MENU_SANITIZED
+  EXPECT_LT(total, 60.0);  // the checked build runs the program many times slower
+#endif
 }
 
 }  // namespace
