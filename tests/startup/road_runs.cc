@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -197,13 +199,23 @@ std::string Differences(const std::map<std::string, std::string>& a,
 
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& job) {
   std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::exception_ptr first;
   std::vector<std::thread> threads;
   for (size_t w = 0; w < workers; ++w) {
     threads.emplace_back([&] {
-      for (size_t i = next++; i < count; i = next++) job(i);
+      for (size_t i = next++; i < count; i = next++) {
+        try {
+          job(i);
+        } catch (...) {
+          std::lock_guard<std::mutex> hold(mutex);
+          if (!first) first = std::current_exception();
+        }
+      }
     });
   }
   for (std::thread& t : threads) t.join();
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace road_testing

@@ -66,7 +66,8 @@ std::vector<std::string> Records(const fs::path& dbf);
 std::string Differences(const std::map<std::string, std::string>& a,
                         const std::map<std::string, std::string>& b);
 
-// Runs job(0) .. job(count - 1) on `workers` threads at once.
+// Runs job(0) .. job(count - 1) on `workers` threads at once; the first
+// exception a job throws is thrown again once all are done.
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& job);
 
 }  // namespace road_testing
