@@ -167,6 +167,15 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> FileResolver::Glob(std::string_view pattern,
                                             std::string_view folder) const {
   const fs::path base = folder.empty() ? dir_ : PathFor(folder);

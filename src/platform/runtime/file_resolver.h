@@ -68,6 +68,12 @@ class FileResolver {
 // True when `name` matches `pattern` as Glob() matches.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// True when `name` names a file of the working directory itself: not
+// empty, not "." or "..", and without a path separator ('/' or '\\'), a
+// drive colon or a control byte. Names that come from outside the system
+// (menu files, saved values) are taken only when they pass.
+bool IsPlainFileName(std::string_view name);
+
 }  // namespace runtime
 
 #endif  // PLATFORM_RUNTIME_FILE_RESOLVER_H_

@@ -6,10 +6,10 @@ Desktop::Desktop(DesktopOptions options)
     : options_(options),
       windows_(screen_, stack_),
       status_bar_(screen_),
-      menu_bar_(screen_),
+      menu_bar_(screen_, &loops_),
       prompter_(&screen_, options.unattended, &windows_),
       shutdown_(screen_),
-      forms_(screen_, stack_, options.unattended) {}
+      forms_(screen_, stack_, loops_, options.unattended) {}
 
 std::string Desktop::TitleOf(std::string_view name) const {
   if (const CharWindow* w = windows_.Find(name)) return w->spec().title;

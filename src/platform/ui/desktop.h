@@ -60,10 +60,10 @@ class Desktop {
   DesktopOptions options_;
   Screen screen_;
   WindowStack stack_;
+  EventLoops loops_;
   CharWindows windows_;
   StatusBar status_bar_;
   MenuBar menu_bar_;
-  EventLoops loops_;
   KeyInput keys_;
   BoxPrompter prompter_;
   Shutdown shutdown_;

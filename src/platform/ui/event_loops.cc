@@ -4,9 +4,23 @@
 #include <QEventLoop>
 #include <algorithm>
 
+#include "platform/runtime/dispatcher.h"
+
 namespace ui {
 
+namespace {
+
+// Counts a stretch of event handling, also when it is left by a throw.
+struct Dispatching {
+  explicit Dispatching(int& n) : n_(n) { ++n_; }
+  ~Dispatching() { --n_; }
+  int& n_;
+};
+
+}  // namespace
+
 void EventLoops::Run() {
+  ThrowHeld();
   if (end_pending_) {
     end_pending_ = false;
     ProcessEvents();
@@ -14,8 +28,12 @@ void EventLoops::Run() {
   }
   QEventLoop loop;
   loops_.push_back(&loop);
-  loop.exec();
+  {
+    Dispatching d(dispatching_);
+    loop.exec();
+  }
   std::erase(loops_, &loop);
+  ThrowHeld();
 }
 
 void EventLoops::End() {
@@ -26,6 +44,39 @@ void EventLoops::End() {
   loops_.back()->quit();
 }
 
-void EventLoops::ProcessEvents() { QCoreApplication::processEvents(); }
+void EventLoops::ProcessEvents() {
+  {
+    Dispatching d(dispatching_);
+    QCoreApplication::processEvents();
+  }
+  ThrowHeld();
+}
+
+void EventLoops::RunGuarded(const std::function<void()>& handler) {
+  if (!handler) return;
+  if (!dispatching()) {
+    handler();
+    return;
+  }
+  try {
+    handler();
+  } catch (const runtime::RunEnded& ended) {
+    HoldEndedRun(ended.exit_code());
+  } catch (const runtime::ProgramFailed&) {
+    // Reported already; it ends this handler only.
+  }
+}
+
+void EventLoops::HoldEndedRun(int exit_code) {
+  if (!held_) held_ = exit_code;
+  for (QEventLoop* loop : loops_) loop->quit();
+}
+
+void EventLoops::ThrowHeld() {
+  if (!held_) return;
+  const int code = *held_;
+  held_.reset();
+  throw runtime::RunEnded(code);
+}
 
 }  // namespace ui

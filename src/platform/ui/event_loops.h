@@ -2,10 +2,20 @@
 // window that waits for its own end while the main loop's handler runs).
 // Ending the event loop ends the innermost loop that runs: it stops once
 // the handler that is running returns to it.
+//
+// No exception may cross the toolkit's event handling. A handler that the
+// toolkit calls runs through RunGuarded: a run ended at once inside it
+// (runtime::RunEnded) is held, every running loop is ended, and Run() or
+// ProcessEvents() throws it again once control is back in this class,
+// outside the toolkit; it climbs so from loop to loop up to the main
+// program. A failure the platform has reported (runtime::ProgramFailed)
+// ends just that handler.
 #ifndef PLATFORM_UI_EVENT_LOOPS_H_
 #define PLATFORM_UI_EVENT_LOOPS_H_
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -19,20 +29,34 @@ class EventLoops {
   EventLoops& operator=(const EventLoops&) = delete;
 
   // Processes events until End() is called for this loop (or an End()
-  // came while no loop ran; see below). Returns then.
+  // came while no loop ran; see below). Returns then, or throws the run
+  // ended at once that a handler held meanwhile.
   void Run();
   // Ends the innermost running loop. With no loop running, the next Run()
   // returns as soon as it has processed what is pending: an end asked for
   // before its loop started is not lost.
   void End();
-  // Lets the toolkit handle what is pending, without waiting.
+  // Lets the toolkit handle what is pending, without waiting; throws a run
+  // ended at once meanwhile, as Run() does.
   void ProcessEvents();
   // Loops running now; 0 outside every loop.
   size_t depth() const { return loops_.size(); }
 
+  // Runs a handler (see the header comment). Called outside Run() and
+  // ProcessEvents(), as program code calls a handler directly, it lets
+  // everything pass.
+  void RunGuarded(const std::function<void()>& handler);
+  // True while Run() or ProcessEvents() hands events to the toolkit.
+  bool dispatching() const { return dispatching_ > 0; }
+
  private:
+  void HoldEndedRun(int exit_code);
+  void ThrowHeld();
+
   std::vector<QEventLoop*> loops_;  // innermost last
   bool end_pending_ = false;
+  int dispatching_ = 0;
+  std::optional<int> held_;  // exit code of a run ended at once
 };
 
 }  // namespace ui

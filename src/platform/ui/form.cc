@@ -10,6 +10,7 @@
 
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/form_widget.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/qt_convert.h"
@@ -25,13 +26,30 @@ bool Form::Impl::eventFilter(QObject* watched, QEvent* event) {
   if (watched == widget) return false;  // FormWidget::keyPressEvent has it
   previewed = event;
   const int code = KeyCodeOf(*static_cast<QKeyEvent*>(event));
-  return code != runtime::key::kNone && key_handler(code);
+  return code != runtime::key::kNone && RunKeyHandler(code);
+}
+
+bool Form::Impl::RunKeyHandler(int code) {
+  bool used = false;
+  const KeyHandler handler = key_handler;
+  widget->form->forms_.loops().RunGuarded([&] { used = handler(code); });
+  return used;
+}
+
+void Form::Impl::RunGuarded(const Form::Handler& handler) {
+  widget->form->forms_.loops().RunGuarded(handler);
 }
 
 void Form::Impl::RunBusy(Form& form, const Form::Handler& handler) {
-  ++busy;
-  if (handler) handler();
-  --busy;
+  struct Busy {
+    explicit Busy(int& n) : n_(n) { ++n_; }
+    ~Busy() { --n_; }
+    int& n_;
+  };
+  {
+    Busy b(busy);
+    form.forms_.loops().RunGuarded(handler);
+  }
   if (busy == 0 && close_pending && !form.released()) {
     close_pending = false;
     form.RequestClose();
@@ -40,7 +58,10 @@ void Form::Impl::RunBusy(Form& form, const Form::Handler& handler) {
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (form != nullptr && !form->released()) form->RequestClose();
+  if (form != nullptr && !form->released()) {
+    Form* f = form.get();
+    f->impl().RunGuarded([f] { f->RequestClose(); });
+  }
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -51,7 +72,7 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const int code = KeyCodeOf(*event);
-  if (impl.key_handler && code != runtime::key::kNone && impl.key_handler(code)) return;
+  if (impl.key_handler && code != runtime::key::kNone && impl.RunKeyHandler(code)) return;
   QWidget::keyPressEvent(event);
 }
 
@@ -59,7 +80,7 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (form != nullptr && !form->released() && form->impl().resize_handler) {
     const Form::Handler handler = form->impl().resize_handler;
-    handler();
+    form->impl().RunGuarded(handler);
   }
 }
 
@@ -68,7 +89,7 @@ void FormWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && form != nullptr &&
       !form->released() && form->impl().activate_handler) {
     const Form::Handler handler = form->impl().activate_handler;
-    handler();
+    form->impl().RunGuarded(handler);
   }
 }
 
@@ -100,6 +121,11 @@ PixelRect Form::geometry() const {
   const QPoint origin = forms_.screen().impl().client->mapToGlobal(QPoint(0, 0));
   const QPoint at = impl_->widget->pos() - origin;
   return PixelRect{at.y(), at.x(), impl_->widget->width(), impl_->widget->height()};
+}
+
+Rgb Form::background() const {
+  const QColor c = impl_->widget->palette().color(QPalette::Window);
+  return Rgb{c.red(), c.green(), c.blue()};
 }
 
 void PlaceMember(QWidget* w, const PixelRect& at) {

@@ -32,6 +32,19 @@ struct PixelRect {
 
 enum class TreeMove { kUp, kDown, kRight, kLeft };
 
+// How a tree member lays out its options, in pixels; 0 keeps the
+// toolkit's own value.
+struct TreeLayout {
+  int title_height = 0;         // the title row
+  int option_height = 0;        // every option's row
+  int x_margin = 0;             // left and right of the options
+  int y_margin = 0;             // below the last option
+  int first_option_offset = 0;  // between the title and the first option
+  int option_offset = 0;        // indentation of each level of sub-menus
+  int text_displacement = 0;    // from the start of an option's image to its text
+  ColourPair colours;           // text over background
+};
+
 class Form {
  public:
   using Handler = std::function<void()>;
@@ -54,6 +67,8 @@ class Form {
   // Centres the form over the screen.
   void Centre();
   PixelRect geometry() const;
+  // The form's background colour.
+  Rgb background() const;
 
   // Members. A name already in use is refused (false).
   bool AddLabel(std::string_view member, PixelRect at, const std::string& text, const FontSpec* font = nullptr);
@@ -70,6 +85,9 @@ class Form {
   bool LoadTree(std::string_view member);
   bool SetTreeFont(std::string_view member, const FontSpec& font);
   bool SetTreeRowHeight(std::string_view member, int pixels);
+  bool SetTreeLayout(std::string_view member, const TreeLayout& layout);
+  // Repaints the tree.
+  bool RefreshTree(std::string_view member);
   // Moves the current option as the arrow keys do: up, down, open (right),
   // close or go to the enclosing sub-menu (left).
   bool MoveInTree(std::string_view member, TreeMove move);

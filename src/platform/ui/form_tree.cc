@@ -1,7 +1,9 @@
 // The tree members of a form.
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QTreeView>
+#include <algorithm>
 
 #include "platform/runtime/key_source.h"
 #include "platform/ui/form.h"
@@ -20,6 +22,10 @@ class OptionTreeView : public QTreeView {
  public:
   OptionTreeView(QWidget* parent, std::function<void()> choose, std::function<bool(int)> key)
       : QTreeView(parent), choose_(std::move(choose)), key_(std::move(key)) {}
+
+  void SetMargins(int left, int top, int right, int bottom) {
+    setViewportMargins(left, top, right, bottom);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -76,6 +82,11 @@ bool Form::AddTree(std::string_view member, PixelRect at, OptionHandler on_selec
   m.on_selected = std::move(on_selected);
   m.on_key = std::move(on_key);
   view->setModel(m.model);
+  OptionTreeModel* model = m.model;
+  QObject::connect(view, &QTreeView::expanded, model,
+                   [model](const QModelIndex& index) { model->SetExpanded(index, true); });
+  QObject::connect(view, &QTreeView::collapsed, model,
+                   [model](const QModelIndex& index) { model->SetExpanded(index, false); });
   QObject::connect(view, &QTreeView::doubleClicked, view, [this, key](const QModelIndex& index) {
     const OptionNode* node = OptionTreeModel::NodeOf(index);
     if (node != nullptr && !node->submenu) ChooseInTree(key);
@@ -112,6 +123,37 @@ bool Form::SetTreeRowHeight(std::string_view member, int pixels) {
   m->model->set_row_height(pixels);
   // Keeps the current option and the open sub-menus.
   static_cast<QTreeView*>(m->widget)->doItemsLayout();
+  return true;
+}
+
+bool Form::SetTreeLayout(std::string_view member, const TreeLayout& layout) {
+  Member* m = impl_->Find(member);
+  if (m == nullptr || m->kind != MemberKind::kTree) return false;
+  auto* view = static_cast<OptionTreeView*>(m->widget);
+  if (layout.title_height > 0) view->header()->setFixedHeight(layout.title_height);
+  if (layout.option_height > 0) m->model->set_row_height(layout.option_height);
+  view->SetMargins(layout.x_margin, layout.first_option_offset, layout.x_margin, layout.y_margin);
+  if (layout.option_offset > 0) view->setIndentation(layout.option_offset);
+  if (layout.text_displacement > 0) {
+    // The image's width and the gap the view leaves after it.
+    const int side = std::max(8, layout.text_displacement - 4);
+    view->setIconSize(QSize(side, side));
+  }
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, ToQColor(layout.colours.back));
+  palette.setColor(QPalette::Window, ToQColor(layout.colours.back));
+  palette.setColor(QPalette::Text, ToQColor(layout.colours.fore));
+  palette.setColor(QPalette::WindowText, ToQColor(layout.colours.fore));
+  view->setPalette(palette);
+  view->header()->setPalette(palette);
+  view->doItemsLayout();
+  return true;
+}
+
+bool Form::RefreshTree(std::string_view member) {
+  Member* m = impl_->Find(member);
+  if (m == nullptr || m->kind != MemberKind::kTree) return false;
+  static_cast<QTreeView*>(m->widget)->viewport()->update();
   return true;
 }
 

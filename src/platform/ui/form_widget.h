@@ -66,7 +66,11 @@ struct Form::Impl : public QObject {
 
   // Runs a handler with the form busy, then a close request that came
   // meanwhile. The form may be released inside; it is still alive after.
+  // Every handler of the form runs guarded (EventLoops::RunGuarded).
   void RunBusy(Form& form, const Form::Handler& handler);
+  void RunGuarded(const Form::Handler& handler);
+  // The form's key handler; true when it used the key.
+  bool RunKeyHandler(int code);
 
   Member* Find(std::string_view name) {
     auto it = members.find(runtime::ToUpperAscii(name));

@@ -32,8 +32,12 @@ struct Forms::Gate : public QObject {
   }
 };
 
-Forms::Forms(Screen& screen, WindowStack& stack, bool unattended)
-    : screen_(screen), stack_(stack), unattended_(unattended), gate_(std::make_unique<Gate>()) {
+Forms::Forms(Screen& screen, WindowStack& stack, EventLoops& loops, bool unattended)
+    : screen_(screen),
+      stack_(stack),
+      loops_(loops),
+      unattended_(unattended),
+      gate_(std::make_unique<Gate>()) {
   QCoreApplication::instance()->installEventFilter(gate_.get());
 }
 

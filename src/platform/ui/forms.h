@@ -13,12 +13,14 @@
 
 namespace ui {
 
+class EventLoops;
 class Screen;
 class WindowStack;
 
 class Forms {
  public:
-  Forms(Screen& screen, WindowStack& stack, bool unattended);
+  // The forms' handlers run guarded by `loops` (EventLoops::RunGuarded).
+  Forms(Screen& screen, WindowStack& stack, EventLoops& loops, bool unattended);
   ~Forms();
   Forms(const Forms&) = delete;
   Forms& operator=(const Forms&) = delete;
@@ -41,10 +43,12 @@ class Forms {
   // For Form.
   Screen& screen() { return screen_; }
   WindowStack& stack() { return stack_; }
+  EventLoops& loops() { return loops_; }
 
  private:
   Screen& screen_;
   WindowStack& stack_;
+  EventLoops& loops_;
   struct Gate;
   bool unattended_;
   std::vector<Form*> forms_;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/runtime/text.h"
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_impl.h"
@@ -43,9 +44,10 @@ std::string MarkAccessKey(std::string_view prompt, char access_key) {
 }
 
 struct MenuBar::Impl {
-  explicit Impl(Screen& screen) : screen(screen) {}
+  Impl(Screen& screen, EventLoops* loops) : screen(screen), loops(loops) {}
 
   Screen& screen;
+  EventLoops* loops;
   std::vector<PadSpec> pads;
   std::map<std::string, std::vector<BarSpec>> popups;  // key: upper-case name
   std::vector<QPointer<QObject>> built;  // menus, actions and shortcuts of the last Build
@@ -76,7 +78,13 @@ struct MenuBar::Impl {
         }
         QAction* a = menu->addAction(ToQString(MarkAccessKey(b.prompt, b.access_key)));
         const int number = b.number;
-        QObject::connect(a, &QAction::triggered, a, [this, popup_key, number] { Choose(popup_key, number); });
+        QObject::connect(a, &QAction::triggered, a, [this, popup_key, number] {
+          if (loops == nullptr) {
+            Choose(popup_key, number);
+            return;
+          }
+          loops->RunGuarded([&] { Choose(popup_key, number); });
+        });
       }
       QAction* pad_action = mb->addMenu(menu);
       if (!pad.shortcut.empty()) {
@@ -103,7 +111,8 @@ struct MenuBar::Impl {
   }
 };
 
-MenuBar::MenuBar(Screen& screen) : impl_(std::make_unique<Impl>(screen)) {}
+MenuBar::MenuBar(Screen& screen, EventLoops* loops)
+    : impl_(std::make_unique<Impl>(screen, loops)) {}
 
 MenuBar::~MenuBar() = default;
 

@@ -14,6 +14,7 @@
 
 namespace ui {
 
+class EventLoops;
 class Screen;
 
 struct PadSpec {
@@ -34,8 +35,10 @@ struct BarSpec {
 
 class MenuBar {
  public:
-  // The bar starts empty; RestoreDefault() puts up the default pads.
-  explicit MenuBar(Screen& screen);
+  // The bar starts empty; RestoreDefault() puts up the default pads. With
+  // `loops`, a bar chosen from the screen runs its action guarded
+  // (EventLoops::RunGuarded).
+  explicit MenuBar(Screen& screen, EventLoops* loops = nullptr);
   ~MenuBar();
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;

@@ -18,8 +18,9 @@ bool OptionTree::Add(std::string_view key, std::string_view caption, int image,
                      int expanded_image, bool submenu, std::string_view parent_key) {
   OptionNode* parent = nullptr;
   if (!parent_key.empty()) {
-    parent = const_cast<OptionNode*>(Find(parent_key));
-    if (parent == nullptr) return false;
+    auto it = last_.find(parent_key);
+    if (it == last_.end()) return false;
+    parent = it->second;
   }
   auto node = std::make_unique<OptionNode>();
   node->key = std::string(key);
@@ -28,6 +29,7 @@ bool OptionTree::Add(std::string_view key, std::string_view caption, int image,
   node->expanded_image = expanded_image;
   node->submenu = submenu;
   node->parent = parent;
+  last_[node->key] = node.get();
   (parent != nullptr ? parent->children : top_).push_back(std::move(node));
   ++size_;
   return true;
@@ -36,6 +38,7 @@ bool OptionTree::Add(std::string_view key, std::string_view caption, int image,
 const OptionNode* OptionTree::Find(std::string_view key) const { return FindIn(top_, key); }
 
 void OptionTree::Clear() {
+  last_.clear();
   top_.clear();
   size_ = 0;
 }

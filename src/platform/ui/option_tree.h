@@ -4,6 +4,7 @@
 #ifndef PLATFORM_UI_OPTION_TREE_H_
 #define PLATFORM_UI_OPTION_TREE_H_
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ class OptionTree {
   const std::string& title() const { return title_; }
 
   // Adds a node at the end of the top level (`parent_key` empty) or of the
-  // first node whose key is `parent_key`. False, with nothing added, when
+  // node added last with the key `parent_key` (so that a sub-menu shown in
+  // two places gets its options in each). False, with nothing added, when
   // no node has that key.
   bool Add(std::string_view key, std::string_view caption, int image, int expanded_image,
            bool submenu, std::string_view parent_key);
@@ -44,6 +46,7 @@ class OptionTree {
  private:
   std::string title_;
   std::vector<std::unique_ptr<OptionNode>> top_;
+  std::map<std::string, OptionNode*, std::less<>> last_;  // by key
   size_t size_ = 0;
 };
 

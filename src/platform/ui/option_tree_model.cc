@@ -2,13 +2,23 @@
 
 #include <QSize>
 
+#include "platform/ui/option_images.h"
 #include "platform/ui/qt_convert.h"
 
 namespace ui {
 
 void OptionTreeModel::Reload() {
   beginResetModel();
+  expanded_.clear();
   endResetModel();
+}
+
+void OptionTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
+  const OptionNode* node = NodeOf(index);
+  if (node == nullptr) return;
+  if (expanded) expanded_.insert(node);
+  else expanded_.erase(node);
+  emit dataChanged(index, index, {Qt::DecorationRole});
 }
 
 const OptionNode* OptionTreeModel::NodeOf(const QModelIndex& index) {
@@ -50,6 +60,13 @@ QVariant OptionTreeModel::data(const QModelIndex& index, int role) const {
   const OptionNode* node = NodeOf(index);
   if (node == nullptr) return {};
   if (role == Qt::DisplayRole) return ToQString(node->caption);
+  if (role == Qt::DecorationRole) {
+    const int number = expanded_.count(node) != 0 ? node->expanded_image : node->image;
+    if (number < 0 || number >= kOptionImageCount) return {};
+    QIcon& icon = images_[static_cast<size_t>(number)];
+    if (icon.isNull()) icon = OptionImage(number);
+    return icon;
+  }
   if (role == Qt::SizeHintRole && row_height_ > 0) return QSize(0, row_height_);
   return {};
 }

@@ -4,6 +4,11 @@
 #define PLATFORM_UI_OPTION_TREE_MODEL_H_
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <array>
+#include <set>
+
+#include "platform/ui/option_images.h"
 
 #include "platform/ui/option_tree.h"
 
@@ -14,10 +19,13 @@ class OptionTreeModel : public QAbstractItemModel {
   explicit OptionTreeModel(const OptionTree& tree, QObject* parent = nullptr)
       : QAbstractItemModel(parent), tree_(tree) {}
 
-  // Call after changing the tree.
+  // Call after changing the tree. Every sub-menu is closed again.
   void Reload();
   void set_row_height(int pixels) { row_height_ = pixels; }
   static const OptionNode* NodeOf(const QModelIndex& index);
+  // The view tells when a sub-menu opens or closes: an open one shows its
+  // expanded image.
+  void SetExpanded(const QModelIndex& index, bool expanded);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -31,6 +39,8 @@ class OptionTreeModel : public QAbstractItemModel {
 
   const OptionTree& tree_;
   int row_height_ = 0;
+  std::set<const OptionNode*> expanded_;
+  mutable std::array<QIcon, kOptionImageCount> images_;  // drawn on first use
 };
 
 }  // namespace ui

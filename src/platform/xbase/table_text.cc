@@ -1,6 +1,8 @@
 #include "platform/xbase/table_text.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,13 +67,14 @@ Value Convert(const Field& f, const std::string& raw, const runtime::DateSetting
 
 }  // namespace
 
-std::vector<std::string> SplitDelimitedLine(std::string_view line) {
-  std::vector<std::string> out;
+std::vector<DelimitedValue> ParseDelimitedLine(std::string_view line) {
+  std::vector<DelimitedValue> out;
   size_t i = 0, n = line.size();
   for (;;) {
     while (i < n && line[i] == ' ') ++i;
-    std::string value;
+    DelimitedValue value;
     if (i < n && line[i] == '"') {
+      value.quoted = true;
       size_t start = ++i;
       size_t close = std::string_view::npos;
       for (size_t j = start; j < n; ++j) {
@@ -85,15 +88,16 @@ std::vector<std::string> SplitDelimitedLine(std::string_view line) {
         }
       }
       if (close == std::string_view::npos) {  // no closing quote: to the end
-        value = std::string(line.substr(start));
+        value.text = std::string(line.substr(start));
+        value.closed = false;
         i = n;
       } else {
-        value = std::string(line.substr(start, close - start));
+        value.text = std::string(line.substr(start, close - start));
       }
     } else {
       size_t comma = line.find(',', i);
       size_t end = comma == std::string_view::npos ? n : comma;
-      value = runtime::Trim(line.substr(i, end - i));
+      value.text = runtime::Trim(line.substr(i, end - i));
       i = end;
     }
     out.push_back(std::move(value));
@@ -103,12 +107,22 @@ std::vector<std::string> SplitDelimitedLine(std::string_view line) {
   return out;
 }
 
-Result<uint32_t> AppendFromDelimited(WorkArea& area, const runtime::FileResolver& files,
-                                     std::string_view file_name) {
-  Table* table = area.table();
-  if (!table)
-    return Status::InvalidArgument("No table is open in work area " + std::to_string(area.number()),
-                                   runtime::err::kNoTableOpen);
+std::vector<std::string> SplitDelimitedLine(std::string_view line) {
+  std::vector<std::string> out;
+  for (DelimitedValue& v : ParseDelimitedLine(line)) out.push_back(std::move(v.text));
+  return out;
+}
+
+namespace {
+
+Status NoTable(const WorkArea& area) {
+  return Status::InvalidArgument("No table is open in work area " + std::to_string(area.number()),
+                                 runtime::err::kNoTableOpen);
+}
+
+// The whole file, up to a 0x1A byte.
+Result<std::string> ReadDelimitedFile(const runtime::FileResolver& files,
+                                      std::string_view file_name) {
   std::filesystem::path path = files.PathFor(file_name);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -122,41 +136,148 @@ Result<uint32_t> AppendFromDelimited(WorkArea& area, const runtime::FileResolver
   if (in.bad())
     return Status::IoError("Error reading file '" + path.filename().string() + "'");
   if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
+  return text;
+}
 
-  std::vector<const Field*> targets;
-  for (const Field& f : table->fields())
-    if (!f.is_memo() && !f.is_system()) targets.push_back(&f);
-  std::vector<size_t> indexes;
-  for (const Field* f : targets) indexes.push_back(static_cast<size_t>(f - table->fields().data()));
-
-  uint32_t added = 0;
+// Runs `body` on every line (without its LF or CR LF) with its number from
+// 1; stops at the first failure.
+Status ForEachLine(const std::string& text,
+                   const std::function<Status(std::string_view, size_t)>& body) {
   size_t pos = 0;
-  std::vector<Table::Assignment> row;
+  size_t number = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     size_t end = nl == std::string::npos ? text.size() : nl;
     std::string_view line(text.data() + pos, end - pos);
     pos = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (runtime::Trim(line).empty()) continue;
+    if (Status s = body(line, number); !s.ok()) return s;
+  }
+  return Status::OK();
+}
+
+// The fields a delimited line fills, in order.
+std::vector<size_t> TargetFields(const Table& table) {
+  std::vector<size_t> targets;
+  for (size_t i = 0; i < table.fields().size(); ++i) {
+    const Field& f = table.fields()[i];
+    if (!f.is_memo() && !f.is_system()) targets.push_back(i);
+  }
+  return targets;
+}
+
+bool IsDecimalNumber(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') ++digits;
+    else if (t[i] == '.' && !point) point = true;
+    else return false;
+  }
+  return digits > 0;
+}
+
+// Why `raw` does not fit field `f`; "" when it does.
+std::string Misfit(const Field& f, const std::string& raw, const runtime::DateSettings& dates) {
+  const std::string t = runtime::Trim(raw);
+  switch (f.type) {
+    case 'C':
+      if (raw.size() > static_cast<size_t>(f.width))
+        return "is " + std::to_string(raw.size()) + " characters long, more than the " +
+               std::to_string(f.width) + " of field " + f.name;
+      return "";
+    case 'N': case 'F': case 'I': case 'Y': case 'B': {
+      if (t.empty()) return "";
+      if (!IsDecimalNumber(t)) return "is not a number for field " + f.name;
+      if (f.type == 'N' || f.type == 'F') {
+        if (!runtime::NumberFits(std::strtod(t.c_str(), nullptr), f.width, f.decimals))
+          return "does not fit the " + std::to_string(f.width) + " characters of field " + f.name;
+      }
+      return "";
+    }
+    case 'L': {
+      std::string l = runtime::ToUpperAscii(t);
+      if (l.size() == 3 && l.front() == '.' && l.back() == '.') l = l.substr(1, 1);
+      if (l.empty() || l == "T" || l == "F" || l == "Y" || l == "N") return "";
+      return "is not a logical value for field " + f.name;
+    }
+    case 'D': case 'T':
+      if (t.empty() || ParseDateText(t, dates) > 0) return "";
+      return "is not a date for field " + f.name;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+Result<uint32_t> AppendFromDelimited(WorkArea& area, const runtime::FileResolver& files,
+                                     std::string_view file_name) {
+  Table* table = area.table();
+  if (!table) return NoTable(area);
+  Result<std::string> text = ReadDelimitedFile(files, file_name);
+  if (!text.ok()) return text.status();
+  const std::vector<size_t> targets = TargetFields(*table);
+
+  uint32_t added = 0;
+  std::vector<Table::Assignment> row;
+  Status s = ForEachLine(*text, [&](std::string_view line, size_t) -> Status {
+    if (runtime::Trim(line).empty()) return Status::OK();
     std::vector<std::string> values = SplitDelimitedLine(line);
     row.clear();
     for (size_t i = 0; i < targets.size() && i < values.size(); ++i)
-      row.push_back({indexes[i], Convert(*targets[i], values[i], area.settings().date)});
-    Status s = area.AppendBlank();
-    if (s.ok()) s = table->Replace(row);
-    if (!s.ok()) return s;
-    ++added;
-  }
+      row.push_back({targets[i], Convert(table->fields()[targets[i]], values[i], area.settings().date)});
+    Status appended = area.AppendBlank();
+    if (appended.ok()) appended = table->Replace(row);
+    if (appended.ok()) ++added;
+    return appended;
+  });
+  if (!s.ok()) return s;
   return added;
+}
+
+Status CheckDelimited(const WorkArea& area, const runtime::FileResolver& files,
+                      std::string_view file_name) {
+  const Table* table = area.table();
+  if (!table) return NoTable(area);
+  Result<std::string> text = ReadDelimitedFile(files, file_name);
+  if (!text.ok()) return text.status();
+  const std::vector<size_t> targets = TargetFields(*table);
+  const std::string shown = files.PathFor(file_name).filename().string();
+  return ForEachLine(*text, [&](std::string_view line, size_t number) -> Status {
+    auto damaged = [&](const std::string& why) {
+      return Status::Corruption("File '" + shown + "', line " + std::to_string(number) + ": " + why);
+    };
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b < 0x20 && c != '\t') || b == 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        return damaged(std::string("holds the byte ") + hex + ", which is not text");
+      }
+    }
+    if (runtime::Trim(line).empty()) return Status::OK();
+    const std::vector<DelimitedValue> values = ParseDelimitedLine(line);
+    if (values.size() > targets.size())
+      return damaged("has " + std::to_string(values.size()) + " values, more than the " +
+                     std::to_string(targets.size()) + " fields of the table");
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!values[i].closed) return damaged("value " + std::to_string(i + 1) + " has no closing quote");
+      const std::string why =
+          Misfit(table->fields()[targets[i]], values[i].text, area.settings().date);
+      if (!why.empty()) return damaged("value " + std::to_string(i + 1) + " " + why);
+    }
+    return Status::OK();
+  });
 }
 
 Result<uint32_t> CopyToFixedWidth(WorkArea& area, const runtime::FileResolver& files,
                                   std::string_view file_name) {
   Table* table = area.table();
-  if (!table)
-    return Status::InvalidArgument("No table is open in work area " + std::to_string(area.number()),
-                                   runtime::err::kNoTableOpen);
+  if (!table) return NoTable(area);
   std::vector<uint8_t> out;
   uint32_t written = 0;
   Status s = area.Scan(nullptr, [&](WorkArea& a) -> Result<bool> {

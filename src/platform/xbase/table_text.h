@@ -38,11 +38,36 @@ namespace xbase {
 Result<uint32_t> AppendFromDelimited(WorkArea& area, const runtime::FileResolver& files,
                                      std::string_view file_name);
 
+// Checks a delimited text file against the fields of the area's table
+// (dates in its environment's format) without appending
+// anything, for callers that take no damaged input. Corruption, naming the
+// file and the line (counted from 1, blank lines included), at the first
+// line that
+//  - holds a control byte (anything below 0x20 but a tab, or 0x7F);
+//  - has more values than the table has non-memo fields;
+//  - opens a double quote that it does not close;
+//  - has a value that does not fit its field: a C text longer than the
+//    width; an N F I Y B value that is not a decimal number or needs more
+//    characters than the width at the field's decimals; an L value other
+//    than T F Y N (either case, with or without dots); a D or T value that
+//    is not a date.
+// Blank values always fit. NotFound when the file is missing.
+Status CheckDelimited(const WorkArea& area, const runtime::FileResolver& files,
+                      std::string_view file_name);
+
 // Writes the visible records to a fixed-width text file; returns how many.
 // The area is left at its end.
 Result<uint32_t> CopyToFixedWidth(WorkArea& area, const runtime::FileResolver& files,
                                   std::string_view file_name);
 
+// One value of a delimited line: its text (quotes removed), whether it
+// was in double quotes, and whether those were closed.
+struct DelimitedValue {
+  std::string text;
+  bool quoted = false;
+  bool closed = true;
+};
+std::vector<DelimitedValue> ParseDelimitedLine(std::string_view line);
 // Parses one delimited line into its raw values (quotes removed).
 std::vector<std::string> SplitDelimitedLine(std::string_view line);
 

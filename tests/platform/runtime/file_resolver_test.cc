@@ -124,5 +124,15 @@ TEST_F(FileResolverTest, DirectoriesAreResolvedToo) {
   EXPECT_EQ(Read(*p), "m");
 }
 
+TEST(PlainFileNameTest, OnlyNamesOfTheDirectoryItselfPass) {
+  for (const char* ok : {"MREODB", "mreodb.rqm", "MENU 2", "a.b.c", "\xd1" "ANDU", "..x"}) {
+    EXPECT_TRUE(IsPlainFileName(ok)) << ok;
+  }
+  for (const char* bad : {"", ".", "..", "../MREODB", "sub/MENU", "/etc/passwd", "C:MENU",
+                          "a\\b", "MEN\nU", "x\x7f"}) {
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace runtime

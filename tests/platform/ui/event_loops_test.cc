@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/form_widget.h"
 
@@ -73,6 +74,59 @@ TEST_F(EventLoopsTest, EndBeforeTheLoopStartsIsNotLost) {
   });
   loops_.Run();
   EXPECT_TRUE(ran);
+}
+
+TEST_F(EventLoopsTest, RunEndedInsideAHandlerLeavesEveryLoopAndIsThrownOutsideTheToolkit) {
+  Form& main = desk_.forms().Create("main");
+  Form& inner = desk_.forms().Create("inner");
+  bool after_inner_loop = false;
+  inner.AddButton("stop", {0, 0, 80, 21}, "Stop", [] { throw runtime::RunEnded(2); });
+  main.AddButton("open", {0, 0, 80, 21}, "Open", [&] {
+    inner.Show();
+    QTimer::singleShot(0, [&] { QTest::mouseClick(inner.impl().widget->findChild<QPushButton*>(), Qt::LeftButton); });
+    loops_.Run();  // throws once the inner loop has ended
+    after_inner_loop = true;
+  });
+  main.Show();
+  QTimer::singleShot(0, [&] { QTest::mouseClick(main.impl().widget->findChild<QPushButton*>(), Qt::LeftButton); });
+  // A loop that never ends would fail the test by its own timeout.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { loops_.End(); });
+  guard.start(5000);
+  try {
+    loops_.Run();
+    ADD_FAILURE() << "the main loop returned normally";
+  } catch (const runtime::RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code(), 2);
+  }
+  EXPECT_FALSE(after_inner_loop);
+  EXPECT_EQ(loops_.depth(), 0u);
+  EXPECT_FALSE(main.busy());
+  // Nothing is held afterwards.
+  loops_.End();
+  loops_.Run();
+}
+
+TEST_F(EventLoopsTest, AFailedHandlerEndsAloneAndDirectCallsLetEverythingPass) {
+  Form& f = desk_.forms().Create("f");
+  int clicks = 0;
+  f.AddButton("fail", {0, 0, 80, 21}, "Fail", [&] {
+    ++clicks;
+    throw runtime::ProgramFailed(runtime::MakeError(1, "reported"));
+  });
+  f.Show();
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(f.impl().widget->findChild<QPushButton*>(), Qt::LeftButton);
+    loops_.End();
+  });
+  loops_.Run();
+  EXPECT_EQ(clicks, 1);
+  // Called by program code, not by the toolkit: nothing is held back.
+  EXPECT_THROW(f.Click("fail"), runtime::ProgramFailed);
+  f.AddButton("stop", {30, 0, 80, 21}, "Stop", [] { throw runtime::RunEnded(2); });
+  EXPECT_THROW(f.Click("stop"), runtime::RunEnded);
+  EXPECT_FALSE(f.busy());
 }
 
 TEST_F(EventLoopsTest, ProcessEventsRunsWhatIsPending) {

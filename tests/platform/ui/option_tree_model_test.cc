@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
+#include <QImage>
 
 namespace ui {
 namespace {
@@ -30,6 +32,38 @@ TEST(OptionTreeModelTest, PassesTheModelTesterAndShowsCaptionsAndTitle) {
   EXPECT_EQ(OptionTreeModel::NodeOf(leaf)->key, "LEAF");
   model.set_row_height(25);
   EXPECT_EQ(model.data(leaf, Qt::SizeHintRole).toSize().height(), 25);
+}
+
+TEST(OptionTreeModelTest, EveryImageNumberHasItsOwnPictureAndAnOpenSubMenuItsExpandedOne) {
+  OptionTree t;
+  for (int n = 0; n < kOptionImageCount; ++n) {
+    t.Add("K" + std::to_string(n), "option", n, n == 6 ? 5 : n, n == 6, "");
+  }
+  t.Add("FUERA", "option", 9, -1, false, "");
+  OptionTreeModel model(t);
+  model.Reload();
+  std::vector<QImage> pictures;
+  for (int n = 0; n < kOptionImageCount; ++n) {
+    const QVariant v = model.data(model.index(n, 0), Qt::DecorationRole);
+    ASSERT_TRUE(v.canConvert<QIcon>()) << n;
+    const QImage picture = v.value<QIcon>().pixmap(kOptionImageSize).toImage();
+    ASSERT_FALSE(picture.isNull()) << n;
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << n;
+    pictures.push_back(picture);
+  }
+  EXPECT_FALSE(model.data(model.index(kOptionImageCount, 0), Qt::DecorationRole).isValid());
+
+  const QModelIndex submenu = model.index(6, 0);
+  auto picture = [&] {
+    return model.data(submenu, Qt::DecorationRole).value<QIcon>().pixmap(kOptionImageSize).toImage();
+  };
+  model.SetExpanded(submenu, true);
+  EXPECT_EQ(picture(), pictures[5]);
+  model.SetExpanded(submenu, false);
+  EXPECT_EQ(picture(), pictures[6]);
+  model.SetExpanded(submenu, true);
+  model.Reload();  // a reload closes every sub-menu
+  EXPECT_EQ(picture(), pictures[6]);
 }
 
 }  // namespace

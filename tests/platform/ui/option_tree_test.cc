@@ -5,7 +5,7 @@
 namespace ui {
 namespace {
 
-TEST(OptionTreeTest, NodesGoUnderTheFirstNodeOfTheParentKeyInOrder) {
+TEST(OptionTreeTest, NodesGoUnderTheirParentInOrder) {
   OptionTree t;
   ASSERT_TRUE(t.Add("MAIN01", "Tablas", 6, 5, true, ""));
   ASSERT_TRUE(t.Add("TZ_UPGRW", "Reorganizar", 8, 8, false, ""));
@@ -22,6 +22,22 @@ TEST(OptionTreeTest, NodesGoUnderTheFirstNodeOfTheParentKeyInOrder) {
   EXPECT_TRUE(t.top()[0]->submenu);
 }
 
+TEST(OptionTreeTest, AKeyShownTwiceTakesItsChildrenWhereItWasAddedLast) {
+  OptionTree t;
+  ASSERT_TRUE(t.Add("A", "a", 6, 5, true, ""));
+  ASSERT_TRUE(t.Add("SUB", "sub", 6, 5, true, "A"));
+  ASSERT_TRUE(t.Add("X", "x", 0, 0, false, "SUB"));
+  ASSERT_TRUE(t.Add("B", "b", 6, 5, true, ""));
+  ASSERT_TRUE(t.Add("SUB", "sub", 6, 5, true, "B"));
+  ASSERT_TRUE(t.Add("X", "x", 0, 0, false, "SUB"));
+  ASSERT_EQ(t.top().size(), 2u);
+  for (const auto& menu : t.top()) {
+    ASSERT_EQ(menu->children.size(), 1u) << menu->key;
+    EXPECT_EQ(menu->children[0]->children.size(), 1u) << menu->key;
+  }
+  EXPECT_EQ(t.Find("SUB"), t.top()[0]->children[0].get());  // the first in tree order
+}
+
 TEST(OptionTreeTest, UnknownParentAddsNothing) {
   OptionTree t;
   EXPECT_FALSE(t.Add("X", "x", 0, 0, false, "NOSUCH"));
@@ -30,6 +46,7 @@ TEST(OptionTreeTest, UnknownParentAddsNothing) {
   t.Add("A", "a", 0, 0, false, "");
   t.Clear();
   EXPECT_TRUE(t.top().empty());
+  EXPECT_FALSE(t.Add("B", "b", 0, 0, false, "A"));
 }
 
 }  // namespace

@@ -82,6 +82,43 @@ TEST_F(TableTextTest, MissingDelimitedFileIsFileNotFound) {
   EXPECT_EQ(area().record_count(), 0u);
 }
 
+TEST_F(TableTextTest, CheckTakesWhatAppendWouldStoreWhole) {
+  Write("good.rqm",
+        "\"ALL\",2,-3.5,20240229,20240229134530,.T.,\"Opcion 1\"\r\n"
+        "\n"
+        "\"ALLX\",9999,99999.99,,,n,\"\xe9\xf1\"\n"
+        "\"X\"\x1a\"junk\x01\",1,2,3,4,5,6,7,8,9\n");
+  EXPECT_TRUE(CheckDelimited(area(), files, "GOOD.RQM").ok());
+  EXPECT_EQ(area().record_count(), 0u);
+}
+
+TEST_F(TableTextTest, CheckNamesTheFileAndLineOfTheFirstDamage) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"too many values", "\"ALL\"\n\"A\",1,2,20240101,20240101,T,\"t\",\"x\"\n", "line 2: has 8 values"},
+      {"text too long", "\"ALLUSER\"\n", "line 1: value 1 is 7 characters long"},
+      {"number not a number", "\"A\",1x\n", "line 1: value 2 is not a number"},
+      {"number too wide", "\"A\",12345\n", "line 1: value 2 does not fit the 4"},
+      {"decimals too wide", "\"A\",1,123456.5\n", "line 1: value 3 does not fit the 8"},
+      {"logical", "\"A\",1,2,,,maybe\n", "line 1: value 6 is not a logical"},
+      {"date", "\"A\",1,2,2024-13-45\n", "line 1: value 4 is not a date"},
+      {"unclosed quote", "\"A\",1,2,,,T,\"cut off\n", "line 1: value 7 has no closing quote"},
+      {"control byte", std::string("\n\n\"A\0B\"\n", 7), "line 3: holds the byte 0x00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("bad.RQM", c.text);
+    Status s = CheckDelimited(area(), files, "bad.rqm");
+    ASSERT_TRUE(s.IsCorruption()) << s.message();
+    EXPECT_NE(s.message().find("'bad.RQM', " + std::string(c.says)), std::string::npos) << s.message();
+  }
+  EXPECT_EQ(CheckDelimited(area(), files, "absent.rqm").error_number(),
+            runtime::err::kFileDoesNotExist);
+}
+
 TEST_F(TableTextTest, CopiesVisibleRecordsToFixedWidthText) {
   int32_t d = runtime::JulianDayFromYmd({2024, 2, 29});
   ASSERT_TRUE(area().Insert({Value::Text("ALL"), Value::Num(2), Value::Num(-3.5), Value::OfDate({d}),
