@@ -6,7 +6,7 @@
 namespace reorg {
 
 ReorgArea::ReorgArea(shell::System& system)
-    : reorg_(system, keys_), windows_(system.rt(), system.desktop(), reorg_.tables()) {
+    : reorg_(system, keys_), windows_(system.rt(), system.desktop(), reorg_.tables(), &system) {
   RegisterCreationDrivers(system.rt(), reorg_.tables());
   RegisterModelFiles(system.rt(), system.tables());
   windows_.Register();

@@ -1,5 +1,7 @@
 #include "reorg/tzreorgw.h"
 
+#include <optional>
+
 #include "platform/runtime/text.h"
 
 namespace reorg {
@@ -11,6 +13,8 @@ TzReorgWindow* ReorgWindows::otzreorgwindow() const {
 }
 
 bool ReorgWindows::Tzreorgw(const std::string& language, const std::string& type) {
+  std::optional<shell::TableSession> main_tables;
+  if (system_ != nullptr) main_tables.emplace(*system_, system_->tables());
   if (!made_values_) {
     rt_.values().Set("tz_reorg_status", Value::Num(0));
     rt_.values().Set("otzreorgwindow", Value::Logical(false));

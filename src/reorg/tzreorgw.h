@@ -34,14 +34,19 @@
 #include "platform/ui/desktop.h"
 #include "reorg/table_engine.h"
 #include "reorg/tz_reorg_window.h"
+#include "shell/system.h"
 
 namespace reorg {
 
 class ReorgWindows {
  public:
-  // None is owned; all outlive this object.
-  ReorgWindows(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables)
-      : rt_(rt), desktop_(desktop), tables_(tables) {}
+  // None is owned; all outlive this object. With `system`, the window and
+  // its roads work in the main program's table environment, whichever is
+  // in force where tzreorgw is called (the main window runs options in its
+  // own).
+  ReorgWindows(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables,
+               shell::System* system = nullptr)
+      : rt_(rt), desktop_(desktop), tables_(tables), system_(system) {}
   ReorgWindows(const ReorgWindows&) = delete;
   ReorgWindows& operator=(const ReorgWindows&) = delete;
 
@@ -58,6 +63,7 @@ class ReorgWindows {
   runtime::Runtime& rt_;
   ui::Desktop& desktop_;
   TableEngine& tables_;
+  shell::System* system_;
   bool made_values_ = false;
   std::unique_ptr<TzReorgWindow> window_;
   bool loop_running_ = false;

@@ -23,6 +23,11 @@ XbaseTableEngine::XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunc
                                    shell::System* system)
     : env_(env), functions_(functions), system_(system) {
   env_.set_index_opener(xbase::CdxIndexOpener(functions_));
+  if (system_ != nullptr) {
+    system_->OnNewTableEnvironment([this](xbase::Environment& added) {
+      added.set_index_opener(xbase::CdxIndexOpener(functions_));
+    });
+  }
 }
 
 Status XbaseTableEngine::NeedTable() const {
@@ -32,7 +37,7 @@ Status XbaseTableEngine::NeedTable() const {
 }
 
 Status XbaseTableEngine::CreateTable(std::string_view name, const runtime::Value& structure) {
-  return env_.Create(name, structure);
+  return environment().Create(name, structure);
 }
 
 xbase::Result<uint32_t> XbaseTableEngine::CountRecords(std::string_view name) {
@@ -40,7 +45,7 @@ xbase::Result<uint32_t> XbaseTableEngine::CountRecords(std::string_view name) {
   open.mode = xbase::OpenMode::kShared;
   open.read_only = true;
   open.ignore_missing_index = true;
-  xbase::Result<std::unique_ptr<xbase::Table>> t = xbase::Table::Open(env_.files(), name, open);
+  xbase::Result<std::unique_ptr<xbase::Table>> t = xbase::Table::Open(environment().files(), name, open);
   if (!t.ok()) return t.status();
   const uint32_t n = (*t)->record_count();
   if (Status s = (*t)->Close(); !s.ok()) return s;
@@ -52,25 +57,25 @@ Status XbaseTableEngine::Open(std::string_view name, const OpenOptions& options)
   use.alias = options.alias;
   use.mode = options.exclusive ? xbase::OpenMode::kExclusive : xbase::OpenMode::kShared;
   use.ignore_missing_index = options.without_missing_index;
-  Status s = env_.Use(name, use);
+  Status s = environment().Use(name, use);
   if (s.ok() && !options.order.empty()) {
     s = area().SetOrder(options.order);
-    if (!s.ok()) (void)env_.Close();  // a retry opens it afresh
+    if (!s.ok()) (void)environment().Close();  // a retry opens it afresh
   }
   return s;
 }
 
 bool XbaseTableEngine::IsOpen(std::string_view alias) const {
-  return const_cast<xbase::Environment&>(env_).Used(alias);
+  return environment().Used(alias);
 }
 
-Status XbaseTableEngine::Select(std::string_view alias) { return env_.Select(alias); }
+Status XbaseTableEngine::Select(std::string_view alias) { return environment().Select(alias); }
 
-void XbaseTableEngine::SelectFreeArea() { (void)env_.Select(0); }
+void XbaseTableEngine::SelectFreeArea() { (void)environment().Select(0); }
 
-Status XbaseTableEngine::CloseCurrent() { return env_.Close(); }
+Status XbaseTableEngine::CloseCurrent() { return environment().Close(); }
 
-Status XbaseTableEngine::CloseAll() { return env_.CloseAll(); }
+Status XbaseTableEngine::CloseAll() { return environment().CloseAll(); }
 
 Status XbaseTableEngine::SetOrder(std::string_view tag) { return area().SetOrder(tag); }
 
@@ -137,7 +142,7 @@ Status XbaseTableEngine::LockRecord() {
 Status XbaseTableEngine::Unlock() { return area().Unlock(); }
 
 EngineSettings XbaseTableEngine::settings() const {
-  const xbase::Settings& x = env_.settings();
+  const xbase::Settings& x = environment().settings();
   EngineSettings s;
   s.safety = x.confirm_overwrite;
   s.deleted_hidden = x.deleted_hidden;
@@ -152,7 +157,7 @@ EngineSettings XbaseTableEngine::settings() const {
 }
 
 void XbaseTableEngine::ApplySettings(const EngineSettings& s) {
-  xbase::Settings& x = env_.settings();
+  xbase::Settings& x = environment().settings();
   x.confirm_overwrite = s.safety;
   x.deleted_hidden = s.deleted_hidden;
   x.bell = s.bell;

@@ -1,6 +1,8 @@
-// The reorganization programs' table engine over platform/xbase: one table
-// environment (the main program's) with the compound indexes opened with
-// every table, and the key functions their keys call.
+// The reorganization programs' table engine over platform/xbase: the table
+// environment in force (with a system, the one its TableSession names: the
+// main program's, or a form's private one while that form runs an option),
+// with the compound indexes opened with every table, and the key functions
+// their keys call.
 #ifndef REORG_XBASE_TABLE_ENGINE_H_
 #define REORG_XBASE_TABLE_ENGINE_H_
 
@@ -18,12 +20,17 @@ class XbaseTableEngine : public TableEngine {
  public:
   // Makes `env` open the structural .cdx of every table it opens from now
   // on, with `functions`. Both must outlive the engine and every table
-  // opened through it. With `system`, the text-entry borders setting is
-  // the run's input-field border.
+  // opened through it. With `system`, the engine works in the system's
+  // current table environment (`env` is its main one), every environment
+  // the system adds later opens its tables so too, and the text-entry
+  // borders setting is the run's input-field border.
   XbaseTableEngine(xbase::Environment& env, const xbase::KeyFunctions& functions,
                    shell::System* system = nullptr);
 
-  xbase::Environment& environment() { return env_; }
+  // The environment calls work in now.
+  xbase::Environment& environment() const {
+    return system_ != nullptr ? system_->current_tables() : env_;
+  }
 
   xbase::Status CreateTable(std::string_view name, const runtime::Value& structure) override;
   xbase::Result<uint32_t> CountRecords(std::string_view name) override;
@@ -31,8 +38,8 @@ class XbaseTableEngine : public TableEngine {
   bool IsOpen(std::string_view alias) const override;
   xbase::Status Select(std::string_view alias) override;
   void SelectFreeArea() override;
-  int SelectedArea() const override { return env_.selected(); }
-  void SelectArea(int area) override { (void)env_.Select(area); }
+  int SelectedArea() const override { return environment().selected(); }
+  void SelectArea(int area) override { (void)environment().Select(area); }
   xbase::Status CloseCurrent() override;
   xbase::Status CloseAll() override;
   xbase::Status SetOrder(std::string_view tag) override;
@@ -59,10 +66,12 @@ class XbaseTableEngine : public TableEngine {
   // The selected work area. An environment never drops a work area it has
   // made, so the last one looked up is kept until another is selected.
   xbase::WorkArea& area() const {
-    const int n = env_.selected();
-    if (n != area_number_) {
-      area_ = &env_.Area(n);
+    xbase::Environment& env = environment();
+    const int n = env.selected();
+    if (n != area_number_ || &env != area_env_) {
+      area_ = &env.Area(n);
       area_number_ = n;
+      area_env_ = &env;
     }
     return *area_;
   }
@@ -73,6 +82,7 @@ class XbaseTableEngine : public TableEngine {
   shell::System* system_;
   mutable xbase::WorkArea* area_ = nullptr;
   mutable int area_number_ = 0;
+  mutable const xbase::Environment* area_env_ = nullptr;
   // Text-entry borders when there is no system to hold them.
   bool delimiters_ = false;
 };

@@ -7,11 +7,17 @@ namespace shell {
 void System::AddTableEnvironment(xbase::Environment& env) {
   if (&env == &tables_) return;
   if (std::find(other_tables_.begin(), other_tables_.end(), &env) == other_tables_.end()) {
+    for (const auto& prepare : preparers_) prepare(env);
     other_tables_.push_back(&env);
   }
 }
 
+void System::OnNewTableEnvironment(std::function<void(xbase::Environment&)> prepare) {
+  preparers_.push_back(std::move(prepare));
+}
+
 void System::RemoveTableEnvironment(xbase::Environment& env) {
+  if (current_ == &env) current_ = &tables_;
   other_tables_.erase(std::remove(other_tables_.begin(), other_tables_.end(), &env),
                       other_tables_.end());
 }
@@ -24,5 +30,12 @@ xbase::Status System::CloseAllTables() {
   }
   return first;
 }
+
+TableSession::TableSession(System& system, xbase::Environment& env)
+    : system_(system), previous_(system.current_) {
+  system_.current_ = &env;
+}
+
+TableSession::~TableSession() { system_.current_ = previous_; }
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #define SHELL_SYSTEM_H_
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/calendar.h"
@@ -27,7 +28,7 @@ namespace shell {
 class System {
  public:
   System(runtime::Runtime& rt, xbase::Environment& tables, ui::Desktop& desktop)
-      : rt_(rt), tables_(tables), desktop_(desktop), display_(*this) {}
+      : rt_(rt), tables_(tables), desktop_(desktop), current_(&tables), display_(*this) {}
   System(const System&) = delete;
   System& operator=(const System&) = delete;
 
@@ -53,10 +54,18 @@ class System {
   bool input_field_border() const { return input_field_border_; }
   void set_input_field_border(bool border) { input_field_border_ = border; }
 
+  // The table environment the running program works in: the main
+  // program's, unless a TableSession has put another in force.
+  xbase::Environment& current_tables() { return *current_; }
+
   // Other table environments of the run (a form's private one), while they
-  // live, so that the end of the run closes their tables too.
+  // live, so that the end of the run closes their tables too. Each is
+  // handed to the preparers first (see OnNewTableEnvironment).
   void AddTableEnvironment(xbase::Environment& env);
   void RemoveTableEnvironment(xbase::Environment& env);
+  // Runs `prepare` on every environment added from now on (a layer above
+  // sets how its tables open their indexes, for instance).
+  void OnNewTableEnvironment(std::function<void(xbase::Environment&)> prepare);
   // Closes every table of every environment of the run, which writes their
   // headers and gives up their locks. Every table is closed even when one
   // fails; the first failure is returned.
@@ -66,14 +75,34 @@ class System {
   ErrorScreen& error_screen() { return display_; }
 
  private:
+  friend class TableSession;
+
   runtime::Runtime& rt_;
   xbase::Environment& tables_;
   ui::Desktop& desktop_;
   OutputDevice device_ = OutputDevice::kScreen;
+  xbase::Environment* current_;
   std::vector<xbase::Environment*> other_tables_;
+  std::vector<std::function<void(xbase::Environment&)>> preparers_;
   std::filesystem::path help_file_;
   bool input_field_border_ = true;
   Display display_;
+};
+
+// Puts a table environment in force for the programs run while it lives,
+// and the one before it back on the way out (however that is left).
+//
+//   shell::TableSession session(sys, form_tables);   // an option runs here
+class TableSession {
+ public:
+  TableSession(System& system, xbase::Environment& env);
+  ~TableSession();
+  TableSession(const TableSession&) = delete;
+  TableSession& operator=(const TableSession&) = delete;
+
+ private:
+  System& system_;
+  xbase::Environment* previous_;
 };
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/xbase/environment.h"
 #include "reorg/reorg_area.h"
+#include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
 #include "startup/program_defaults.h"
@@ -36,6 +37,8 @@ int MenuMain(int argc, char** argv) {
   shell::System system(rt, *tables, desktop);
   shell::RegisterShell(system);
   reorg::ReorgArea reorg_area(system);
+  // Before the start-up: it installs TZDestroyAll as the shutdown handler.
+  shell::MenuArea menu_area(system);
   einvoice::InvoiceArea invoice_area(rt);
   startup::DefineStartupModules(rt.registry());
 

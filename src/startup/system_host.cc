@@ -13,7 +13,13 @@ void SystemHost::ShowMenuBarAutomatically() {
 }
 
 void SystemHost::SetShutdownHandler(std::function<void()> handler) {
-  system_.desktop().shutdown().Install(std::move(handler));
+  if (!handler) {
+    system_.desktop().shutdown().Clear();
+    return;
+  }
+  // The toolkit calls it (the screen's close box, a signal).
+  ui::EventLoops& loops = system_.desktop().loops();
+  system_.desktop().shutdown().Install([&loops, handler] { loops.RunGuarded(handler); });
 }
 
 int SystemHost::DisplayWidth() const { return system_.desktop().screen().display_width(); }

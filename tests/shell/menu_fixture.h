@@ -1,0 +1,124 @@
+// The menu tests' run: the shell fixture's, with the menu area's programs
+// registered, a reporter that keeps what the platform reports, and helpers
+// for menu source files and the menu table they give.
+#ifndef TESTS_SHELL_MENU_FIXTURE_H_
+#define TESTS_SHELL_MENU_FIXTURE_H_
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/text.h"
+#include "platform/xbase/environment.h"
+#include "shell/menu_area.h"
+#include "shell/menu_table.h"
+#include "shell/shell_fixture.h"
+
+namespace shell {
+
+class KeptReporter : public runtime::Reporter {
+ public:
+  void Report(const runtime::Error& e, std::string_view program) override {
+    reported.push_back(e.message);
+    programs.push_back(std::string(program));
+  }
+  std::vector<std::string> reported;
+  std::vector<std::string> programs;
+};
+
+// One row of a menu source file, as the menu files hold it.
+struct SourceRow {
+  std::string user = "ALL";
+  std::string group;
+  std::string member;
+  std::string type = "PR";
+  std::string title;
+  int order = 0;
+};
+
+inline std::string SourceLine(const SourceRow& r) {
+  return "\"" + r.user + "\",\"" + r.group + "\",\"" + r.member + "\",\"" + r.type +
+         "\",0,0,0,0,T,F,F,\"" + r.title + "\"," + std::to_string(r.order) + "\r\n";
+}
+
+// A row of the menu table, trimmed.
+struct TableRow {
+  std::string user, group, member, type, title;
+  bool deleted = false;
+  bool operator==(const TableRow&) const = default;
+};
+
+inline void PrintTo(const TableRow& r, std::ostream* os) {
+  *os << "{" << r.user << "|" << r.group << "|" << r.member << "|" << r.type << "|" << r.title
+      << (r.deleted ? "|deleted" : "") << "}";
+}
+
+class MenuFixture : public ShellFixture {
+ protected:
+  MenuFixture() : area(sys) {
+    rt.dispatcher().SetReporter(&reporter);
+    rt.values().Set("tz_msgl", runtime::Value::Text("spa"));
+  }
+  ~MenuFixture() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  std::filesystem::path Path(const std::string& name) const { return dir() / name; }
+  const std::filesystem::path& dir() const { return const_cast<runtime::Runtime&>(rt).files().dir(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  void WriteSource(const std::string& name, const std::vector<SourceRow>& rows) const {
+    std::string text;
+    for (const SourceRow& r : rows) text += SourceLine(r);
+    Write(name, text);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir())) {
+      files[e.path().filename().string()] = Read(e.path().filename().string());
+    }
+    return files;
+  }
+  // Every record of a menu table, in physical order, read by an
+  // environment of its own.
+  std::vector<TableRow> TableRows(const std::string& table = "MREODB.DBM") {
+    std::vector<TableRow> rows;
+    auto env = xbase::Environment::Private(rt.files());
+    xbase::Status s = env->Use(table);
+    EXPECT_TRUE(s.ok()) << s.message();
+    if (!s.ok()) return rows;
+    xbase::WorkArea& a = env->current();
+    for (uint32_t n = 1; n <= a.record_count(); ++n) {
+      EXPECT_TRUE(a.Go(n).ok());
+      xbase::Result<MenuRow> r = ReadMenuRow(a);
+      EXPECT_TRUE(r.ok());
+      if (!r.ok()) break;
+      rows.push_back({runtime::Trim(r->user), runtime::Trim(r->group), runtime::Trim(r->member),
+                      runtime::Trim(r->type), runtime::Trim(r->title), a.deleted()});
+    }
+    EXPECT_TRUE(env->CloseAll().ok());
+    return rows;
+  }
+  static TableRow Root(const std::string& menu = "MREODB") {
+    return {"ALL", "_MAIN", menu, "MN", "MENU MANAGER"};
+  }
+  static TableRow Of(const SourceRow& r) { return {r.user, r.group, r.member, r.type, r.title}; }
+
+  KeptReporter reporter;
+  MenuArea area;
+};
+
+}  // namespace shell
+
+#endif  // TESTS_SHELL_MENU_FIXTURE_H_

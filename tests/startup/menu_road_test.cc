@@ -1,0 +1,205 @@
+// The menu road of a whole run, wired as the program `menu` wires it: the
+// loader and the main window, the reorganization window its reorganize
+// option opens, and the index rebuild its INDICES option runs, over the
+// real table engine.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/key_source.h"
+#include "platform/runtime/text.h"
+#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/environment.h"
+#include "reorg/reorg_area.h"
+#include "reorg/tz_reorg_window.h"
+#include "shell/menu_area.h"
+#include "shell/register_shell.h"
+#include "shell/system.h"
+#include "startup/start_up.h"
+#include "startup/system_host.h"
+
+namespace fs = std::filesystem;
+
+namespace startup {
+namespace {
+
+using runtime::Value;
+
+class MenuRoadTest : public ::testing::Test {
+ protected:
+  MenuRoadTest()
+      : dir(fs::temp_directory_path() /
+            ("road_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        rt((fs::remove_all(dir), fs::create_directories(dir), dir)),
+        tables(xbase::Environment::Main(rt.files())),
+        desktop(ui::DesktopOptions{/*unattended=*/true}),
+        sys(rt, *tables, desktop),
+        keys(&clock),
+        reorg_area((shell::RegisterShell(sys), sys)),
+        menu_area(sys),
+        host(sys),
+        start(rt, host, utility) {
+    rt.set_clock(&clock);
+    rt.set_keys(&keys);
+    rt.dispatcher().SetReporter(&reporter);
+    DefineStartupModules(rt.registry());
+    desktop.screen().set_client_size(1000, 700);
+    Write("MREODB.RQM", Row("TZ_UPGRW", "Reorganizar") + Row("INDICES", "Indices"));
+  }
+  ~MenuRoadTest() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fs::remove_all(dir);
+  }
+
+  static std::string Row(const std::string& member, const std::string& title) {
+    return "\"ALL\",\"MREODB\",\"" + member + "\",\"PR\",0,0,0,0,T,F,F,\"" + title + "\",0\r\n";
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  shell::TzMainForm* Window() { return menu_area.main_menu().mainmenu(); }
+  // Runs the program's road; `inside` runs once the main loop is up. A run
+  // that has not ended within ten seconds is ended and the test fails.
+  int Run(std::function<void()> inside) {
+    QTimer::singleShot(0, [&] { inside(); });
+    bool timed_out = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      timed_out = true;
+      while (desktop.loops().depth() > 0) desktop.loops().End(), QCoreApplication::processEvents();
+    });
+    guard.start(10000);
+    const int code = start.Run(std::nullopt);
+    EXPECT_FALSE(timed_out) << "the road did not end";
+    return code;
+  }
+
+  struct Reporter : runtime::Reporter {
+    void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
+    std::vector<std::string> reported;
+  } reporter;
+  fs::path dir;
+  runtime::Runtime rt;
+  std::unique_ptr<xbase::Environment> tables;
+  ui::Desktop desktop;
+  shell::System sys;
+  runtime::ManualClock clock;
+  runtime::ScriptedKeys keys;
+  reorg::ReorgArea reorg_area;
+  shell::MenuArea menu_area;
+  SystemHost host;
+  UtilityLibrary utility;
+  StartUp start;
+};
+
+TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEndsTheRun) {
+  bool window_seen = false;
+  bool main_tables_in_force = false;
+  const int code = Run([&] {
+    ASSERT_NE(Window(), nullptr);
+    // The option runs inside the main window's handler; its window's loop
+    // nests there.
+    QTimer::singleShot(0, [&] {
+      ui::Form* reorg = desktop.forms().Find(reorg::kReorgWindowName);
+      window_seen = reorg != nullptr && reorg->visible();
+      main_tables_in_force = &sys.current_tables() == tables.get();
+      if (reorg != nullptr) reorg->Click(reorg::kCancelMember);
+    });
+    Window()->OptionSelected("TZ_UPGRW");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(window_seen);
+  EXPECT_TRUE(main_tables_in_force) << "the reorganization works in the main program's tables";
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_TRUE(desktop.forms().All().empty());
+  EXPECT_TRUE(fs::exists(dir / "MREODB.RQO")) << "the loader ran first";
+  EXPECT_TRUE(reporter.reported.empty());
+}
+
+TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
+  // DBBANC with a deleted record and an index file whose extra tag calls
+  // tzdesc: opening it needs the key functions in the window's tables too.
+  {
+    xbase::KeyFunctions functions;
+    functions.Register("tzdesc", [](std::span<const Value> a) { return a[0]; });
+    auto env = xbase::Environment::Main(rt.files());
+    ASSERT_TRUE(env->Create("DBBANC.dbf", {{"Bco_cod", 'N', 3, 0}, {"Bco_des", 'C', 25, 0}}).ok());
+    xbase::WorkArea& a = env->current();
+    for (int i = 3; i >= 1; --i) {
+      ASSERT_TRUE(a.Insert({Value::Num(i), Value::Text("Banco " + std::to_string(i))}).ok());
+    }
+    ASSERT_TRUE(a.Delete().ok());
+    ASSERT_TRUE(xbase::IndexOn(*a.table(), functions, "tzdesc(bco_des)", "viejo").ok());
+    // The other tables of this version's index programs, empty.
+    const std::vector<std::pair<const char*, std::vector<xbase::FieldSpec>>> others = {
+        {"CONTRAT.dbf", {{"CarpTipo", 'C', 4, 0}, {"CarpNro", 'N', 9, 0}, {"FldSubCli", 'N', 4, 0}}},
+        {"ESCALA.dbf", {{"EscaCod", 'N', 4, 0}}},
+        {"ESCALON.dbf", {{"EscaCod", 'N', 4, 0}, {"Escalon", 'N', 10, 2}}},
+        {"SUPERV.dbf", {{"SPerCod", 'N', 4, 0}}},
+        {"SPERCORR.dbf", {{"SPerCod", 'N', 4, 0}, {"Cod_corred", 'N', 3, 0}}}};
+    for (const auto& [name, fields] : others) {
+      ASSERT_TRUE(env->Select(0).ok());
+      ASSERT_TRUE(env->Create(name, fields).ok()) << name;
+    }
+    ASSERT_TRUE(env->CloseAll().ok());
+  }
+  // An index program of the build's catalogue that is not built yet stands
+  // in to look at the tables the rebuild works in.
+  xbase::Environment* in_force = nullptr;
+  bool old_tag_works = false;
+  rt.registry().Register("", "tzi0001", [&](runtime::Args) {
+    in_force = &sys.current_tables();
+    if (in_force->Use("DBBANC").ok()) {
+      old_tag_works = in_force->current().table()->index_set() != nullptr &&
+                      in_force->current().SetOrder("viejo").ok();
+    }
+    return Value();
+  });
+  xbase::Environment* window_tables = nullptr;
+  const int code = Run([&] {
+    window_tables = &Window()->tables();
+    Window()->OptionSelected("INDICES");
+    ASSERT_NE(Window(), nullptr) << "the window stays after the index rebuild";
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(reporter.reported.empty()) << reporter.reported.front();
+  EXPECT_EQ(in_force, window_tables);
+  EXPECT_TRUE(old_tag_works) << "tables open with their index and its key functions there";
+  EXPECT_TRUE(tables->settings().confirm_overwrite) << "the main program's settings are untouched";
+
+  auto env = xbase::Environment::Private(rt.files());
+  xbase::KeyFunctions none;
+  env->set_index_opener(xbase::CdxIndexOpener(none));
+  xbase::Status opened = env->Use("DBBANC");
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  xbase::WorkArea& a = env->current();
+  EXPECT_EQ(a.record_count(), 2u) << "packed";
+  ASSERT_TRUE(a.SetOrder("banc").ok());
+  ASSERT_TRUE(a.GoTop().ok());
+  EXPECT_EQ(a.Get("Bco_cod")->number(), 2);
+  EXPECT_TRUE(a.SetOrder("bancdes").ok());
+  EXPECT_FALSE(a.SetOrder("viejo").ok());
+  EXPECT_TRUE(env->CloseAll().ok());
+}
+
+TEST_F(MenuRoadTest, AnEmptyMenuTableStillOpensAWindowThatEscapeEnds) {
+  Write("MREODB.RQM", "");
+  const int code = Run([&] {
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->form()->Tree(shell::kMainTreeMember)->top().empty());
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace startup
