@@ -10,6 +10,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/xbase/environment.h"
 #include "reorg/reorg_area.h"
+#include "shell/box_reporter.h"
 #include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
@@ -33,6 +34,9 @@ int MenuMain(int argc, char** argv) {
   std::unique_ptr<xbase::Environment> tables = xbase::Environment::Main(rt.files());
   rt.set_keys(&desktop.keys());
   rt.set_prompter(&desktop.prompter());
+  // With an operator, what the platform reports shows in a box too.
+  shell::BoxReporter box_reporter(desktop.prompter());
+  if (!unattended) rt.dispatcher().SetReporter(&box_reporter);
 
   shell::System system(rt, *tables, desktop);
   shell::RegisterShell(system);

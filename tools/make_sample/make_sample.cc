@@ -11,6 +11,9 @@
 //   TZ_CMDL.DBF       the model table, with the previous model's records
 //   REORGPGM.GEN, REORGTBL.PRG   the reorganization specifications
 //   menu.prg          the application's main program
+//   MREODB.RQM        the main menu's source file: the reorganization, the
+//                     index rebuild, the export and the sub-menu MUTIL
+//   MUTIL.RQM         the sub-menu: the development help
 //
 // The data are made by a fixed pseudo-random sequence: every run writes the
 // same bytes.
@@ -180,6 +183,23 @@ bool MakeTextFiles(const std::filesystem::path& dir) {
                    "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n");
 }
 
+// One row of a menu source file: user, group, member, type, four numbers,
+// three logicals, caption, order.
+std::string MenuRow(const std::string& group, const std::string& member, const std::string& type,
+                    const std::string& title, int order) {
+  return "\"ALL\",\"" + group + "\",\"" + member + "\",\"" + type + "\",0,0,0,0,T,F,F,\"" +
+         title + "\"," + std::to_string(order) + "\r\n";
+}
+
+bool MakeMenuFiles(const std::filesystem::path& dir) {
+  return WriteText(dir / "MREODB.RQM",
+                   MenuRow("MREODB", "TZ_UPGRW", "PR", "Reorganizar la base de datos", 1) +
+                       MenuRow("MREODB", "INDICES", "PR", "Reconstruir los indices", 2) +
+                       MenuRow("MREODB", "TZ_EXPOW", "PR", "Exportar la aplicacion", 3) +
+                       MenuRow("MREODB", "MUTIL", "MN", "Utilidades", 4)) &&
+         WriteText(dir / "MUTIL.RQM", MenuRow("MUTIL", "TZ_INTEW", "PR", "Ayuda del interprete", 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +235,8 @@ int main(int argc, char** argv) {
   env->set_index_opener(xbase::CdxIndexOpener(keys));
   Sequence seq;
   const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq) &&
-                  MakeSmallTables(*env) && MakeTextFiles(dir) && Check(env->CloseAll(), "close");
+                  MakeSmallTables(*env) && MakeTextFiles(dir) && MakeMenuFiles(dir) &&
+                  Check(env->CloseAll(), "close");
   if (!ok) return 1;
   std::printf("make_sample: previous-version working directory in %s\n", dir.c_str());
   return 0;
