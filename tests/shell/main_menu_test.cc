@@ -177,11 +177,11 @@ TEST_F(MainMenuTest, ANameThatIsNoProgramIsReportedAndTheCreateOptionStillEndsTh
   MenuFiles({{"ALL", "MREODB", "TZLRED", "PR", "x"}, {"ALL", "MREODB", "TZ_CREAW", "PR", "Crear"}});
   Open();
   window().OptionSelected("TZLRED");
-  ASSERT_EQ(reporter.reported.size(), 1u);
-  EXPECT_EQ(reporter.reported[0], "Procedure 'TZLRED' is not found.");
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_EQ(Reported()[0], "Procedure 'TZLRED' is not found.");
   ASSERT_NE(menu().mainmenu(), nullptr);
   window().OptionSelected("TZ_CREAW");
-  EXPECT_EQ(reporter.reported.size(), 2u);
+  EXPECT_EQ(Reported().size(), 2u);
   EXPECT_EQ(menu().mainmenu(), nullptr);
 }
 
@@ -285,8 +285,8 @@ TEST_F(MainMenuTest, AMissingMenuTableFailsTheRoadAndLeavesNoWindow) {
   EXPECT_THROW(Open(), runtime::ProgramFailed);
   EXPECT_FALSE(desktop.forms().Exists(kMainFormName));
   EXPECT_EQ(menu().mainmenu(), nullptr);
-  ASSERT_FALSE(reporter.reported.empty());
-  EXPECT_NE(reporter.reported.back().find("MREODB.DBM"), std::string::npos);
+  ASSERT_FALSE(Reported().empty());
+  EXPECT_NE(Reported().back().find("MREODB.DBM"), std::string::npos);
 }
 
 TEST_F(MainMenuTest, TheWindowsHelpFileIsApphlpHlpWhenThere) {

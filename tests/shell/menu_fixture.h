@@ -7,9 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +16,10 @@
 #include "shell/menu_area.h"
 #include "shell/menu_table.h"
 #include "shell/shell_fixture.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace shell {
-
-class KeptReporter : public runtime::Reporter {
- public:
-  void Report(const runtime::Error& e, std::string_view program) override {
-    reported.push_back(e.message);
-    programs.push_back(std::string(program));
-  }
-  std::vector<std::string> reported;
-  std::vector<std::string> programs;
-};
 
 // One row of a menu source file, as the menu files hold it.
 struct SourceRow {
@@ -69,27 +59,17 @@ class MenuFixture : public ShellFixture {
   std::filesystem::path Path(const std::string& name) const { return dir() / name; }
   const std::filesystem::path& dir() const { return const_cast<runtime::Runtime&>(rt).files().dir(); }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    testsupport::WriteFile(Path(name), bytes);
   }
   void WriteSource(const std::string& name, const std::vector<SourceRow>& rows) const {
     std::string text;
     for (const SourceRow& r : rows) text += SourceLine(r);
     Write(name, text);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read(const std::string& name) const { return testsupport::ReadFile(Path(name)); }
   bool Has(const std::string& name) const { return std::filesystem::exists(Path(name)); }
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir())) {
-      files[e.path().filename().string()] = Read(e.path().filename().string());
-    }
-    return files;
-  }
+  std::map<std::string, std::string> Snapshot() const { return testsupport::Snapshot(dir()); }
+  std::vector<std::string> Reported() const { return reporter.Messages(); }
   // Every record of a menu table, in physical order, read by an
   // environment of its own.
   std::vector<TableRow> TableRows(const std::string& table = "MREODB.DBM") {
@@ -115,7 +95,7 @@ class MenuFixture : public ShellFixture {
   }
   static TableRow Of(const SourceRow& r) { return {r.user, r.group, r.member, r.type, r.title}; }
 
-  KeptReporter reporter;
+  testsupport::RecordingReporter reporter;
   MenuArea area;
 };
 

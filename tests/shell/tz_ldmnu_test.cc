@@ -175,16 +175,16 @@ TEST_F(TzLdmnuTest, ADamagedSourceFileIsReportedWithItsLineAndNothingIsLost) {
   Write("MAIN01.RQM", SourceLine(kTablas) + "\"ALL\",\"MAIN01\",\"X\",\"PR\",0,0,0,0,T,F,F,\"x\",1,99\r\n");
   const auto before = Snapshot();
   EXPECT_THROW(Load(), runtime::ProgramFailed);
-  ASSERT_EQ(reporter.reported.size(), 1u);
-  EXPECT_NE(reporter.reported[0].find("'MAIN01.RQM', line 2"), std::string::npos)
-      << reporter.reported[0];
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_NE(Reported()[0].find("'MAIN01.RQM', line 2"), std::string::npos)
+      << Reported()[0];
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(tables->current().table() == nullptr) << "the menu table is not left open";
 
   // A main file cut off inside a text value.
   Write("MREODB.RQM", SourceLine(kUpgrw) + "\"ALL\",\"MREODB\",\"INDI");
   EXPECT_THROW(Load(), runtime::ProgramFailed);
-  EXPECT_NE(reporter.reported.back().find("'MREODB.RQM', line 2"), std::string::npos);
+  EXPECT_NE(Reported().back().find("'MREODB.RQM', line 2"), std::string::npos);
   EXPECT_EQ(Read("MREODB.DBM"), before.at("MREODB.DBM"));
 }
 

@@ -3,12 +3,10 @@
 // option opens, and the index rebuild its INDICES option runs, over the
 // real table engine.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "platform/runtime/clock.h"
@@ -23,6 +21,8 @@
 #include "shell/system.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +34,8 @@ using runtime::Value;
 class MenuRoadTest : public ::testing::Test {
  protected:
   MenuRoadTest()
-      : dir(fs::temp_directory_path() /
-            ("road_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        rt((fs::remove_all(dir), fs::create_directories(dir), dir)),
+      : dir(temp.path()),
+        rt(dir),
         tables(xbase::Environment::Main(rt.files())),
         desktop(ui::DesktopOptions{/*unattended=*/true}),
         sys(rt, *tables, desktop),
@@ -53,17 +51,12 @@ class MenuRoadTest : public ::testing::Test {
     desktop.screen().set_client_size(1000, 700);
     Write("MREODB.RQM", Row("TZ_UPGRW", "Reorganizar") + Row("INDICES", "Indices"));
   }
-  ~MenuRoadTest() override {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fs::remove_all(dir);
-  }
+  ~MenuRoadTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   static std::string Row(const std::string& member, const std::string& title) {
     return "\"ALL\",\"MREODB\",\"" + member + "\",\"PR\",0,0,0,0,T,F,F,\"" + title + "\",0\r\n";
   }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& name, const std::string& bytes) { temp.Write(name, bytes); }
   shell::TzMainForm* Window() { return menu_area.main_menu().mainmenu(); }
   // Runs the program's road; `inside` runs once the main loop is up. A run
   // that has not ended within ten seconds is ended and the test fails.
@@ -82,10 +75,8 @@ class MenuRoadTest : public ::testing::Test {
     return code;
   }
 
-  struct Reporter : runtime::Reporter {
-    void Report(const runtime::Error& e, std::string_view) override { reported.push_back(e.message); }
-    std::vector<std::string> reported;
-  } reporter;
+  testsupport::RecordingReporter reporter;
+  testsupport::TempDir temp;
   fs::path dir;
   runtime::Runtime rt;
   std::unique_ptr<xbase::Environment> tables;
@@ -121,7 +112,7 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
   EXPECT_EQ(Window(), nullptr);
   EXPECT_TRUE(desktop.forms().All().empty());
   EXPECT_TRUE(fs::exists(dir / "MREODB.RQO")) << "the loader ran first";
-  EXPECT_TRUE(reporter.reported.empty());
+  EXPECT_TRUE(reporter.errors.empty());
 }
 
 TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
@@ -171,7 +162,7 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
     Window()->KeyPressed(27);
   });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(reporter.reported.empty()) << reporter.reported.front();
+  EXPECT_TRUE(reporter.errors.empty()) << reporter.Messages().front();
   EXPECT_EQ(in_force, window_tables);
   EXPECT_TRUE(old_tag_works) << "tables open with their index and its key functions there";
   EXPECT_TRUE(tables->settings().confirm_overwrite) << "the main program's settings are untouched";
