@@ -129,13 +129,25 @@ void StartUp::NotifyEndOfRun() {
   (void)utility_.WindowMessage(kReorgOkMessage);
 }
 
+bool StartUp::RunAgain() {
+  runtime::Registry& reg = rt_.registry();
+  if (!reg.IsCallable(kCommandWindowProgram)) return false;
+  const runtime::CallResult answer = reg.Run(kCommandWindowProgram);
+  return answer.ok() && answer.value == Value::Text(std::string(kRunAgainCommand));
+}
+
 int StartUp::Run(const std::optional<std::string>& argument) {
   int code = 0;
   try {
-    Prepare(argument);
-    const runtime::CallResult road = TakeRoad();
-    NotifyEndOfRun();
-    code = road.ok() ? 0 : 1;
+    std::optional<std::string> arg = argument;
+    for (;;) {
+      Prepare(arg);
+      const runtime::CallResult road = TakeRoad();
+      NotifyEndOfRun();
+      code = road.ok() ? 0 : 1;
+      if (!RunAgain()) break;
+      arg.reset();  // DO MENU takes no argument
+    }
   } catch (const runtime::ProgramFailed&) {
     code = 1;  // the platform has reported it
   } catch (const runtime::RunEnded& ended) {

@@ -13,6 +13,10 @@
 //             library's window message "TZReorgOk"; after the road, whatever
 //             its outcome, unless the run was ended at once.
 //
+//   then, in interpreter mode (after the development help), the command
+//   window kCommandWindowProgram when it is registered: "DO MENU" runs the
+//   main program again from the start, on the menu road.
+//
 // Run() does all three and gives the exit code of the process: 0, 1 when
 // the platform reported a failure that ended the road (or the start-up),
 // 2 when the run was ended at once (runtime::RunEnded: no notification).
@@ -48,6 +52,8 @@ class StartUp {
   int Run(const std::optional<std::string>& argument);
 
  private:
+  // True when the command window asks for the main program again.
+  bool RunAgain();
   void SetProgramValues();
   void SetDecimalPoint();
   void SetScreenFont();

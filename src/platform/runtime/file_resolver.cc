@@ -129,7 +129,10 @@ MaybeError FileResolver::Read(std::string_view name, std::string* bytes) const {
 MaybeError FileResolver::Copy(std::string_view from, std::string_view to) const {
   std::string bytes;
   if (MaybeError e = Read(from, &bytes)) return e;
-  return Write(to, bytes);
+  std::error_code ec;
+  const fs::perms perms = fs::status(PathFor(from), ec).permissions();
+  if (ec) return Write(to, bytes);
+  return Write(to, bytes, static_cast<unsigned>(perms & fs::perms::mask));
 }
 
 MaybeError FileResolver::Write(std::string_view name, std::string_view bytes,

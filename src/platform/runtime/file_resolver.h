@@ -43,7 +43,8 @@ class FileResolver {
   // cannot be read.
   MaybeError Read(std::string_view name, std::string* bytes) const;
   // Copies `from` to `to` through Write(), so `to` is either the old file
-  // or the whole copy; an empty file copies as an empty file.
+  // or the whole copy, with `from`'s permission bits; an empty file copies
+  // as an empty file.
   MaybeError Copy(std::string_view from, std::string_view to) const;
   // Makes `bytes` the whole content of the file `name` through an
   // AsideFile: written aside in its folder, flushed, renamed over the old

@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <cmath>
 
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_convert.h"
 
 namespace ui {
@@ -30,8 +31,8 @@ class UpperCase : public QValidator {
 class ReadKeys : public QObject {
  public:
   ReadKeys(QEventLoop& loop, std::vector<QLineEdit*>& fields, std::vector<QPushButton*>& buttons,
-           int initial)
-      : loop_(loop), fields_(fields), buttons_(buttons), initial_(initial) {}
+           int initial, int& chosen)
+      : loop_(loop), fields_(fields), buttons_(buttons), initial_(initial), chosen_(chosen) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,8 +50,14 @@ class ReadKeys : public QObject {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (watched != fields_[i]) continue;
-      if (i + 1 < fields_.size()) fields_[i + 1]->setFocus();
-      else if (!buttons_.empty()) buttons_[static_cast<size_t>(initial_)]->setFocus();
+      if (i + 1 < fields_.size()) {
+        fields_[i + 1]->setFocus();
+      } else if (!buttons_.empty()) {
+        buttons_[static_cast<size_t>(initial_)]->setFocus();
+      } else {
+        chosen_ = 1;  // no button: Enter in the last field ends the read
+        loop_.quit();
+      }
       return true;
     }
     for (QPushButton* b : buttons_) {
@@ -67,6 +74,7 @@ class ReadKeys : public QObject {
   std::vector<QLineEdit*>& fields_;
   std::vector<QPushButton*>& buttons_;
   int initial_;
+  int& chosen_;
 };
 
 }  // namespace
@@ -188,7 +196,7 @@ runtime::ReadResult CharWindowView::Read(const std::vector<std::string>& fields)
     }));
   }
   connections.push_back(QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit));
-  ReadKeys keys(loop, fields_, buttons_, initial_button_);
+  ReadKeys keys(loop, fields_, buttons_, initial_button_, chosen);
   installEventFilter(&keys);
   for (QLineEdit* f : fields_) f->installEventFilter(&keys);
   for (QPushButton* b : buttons_) b->installEventFilter(&keys);
@@ -197,7 +205,10 @@ runtime::ReadResult CharWindowView::Read(const std::vector<std::string>& fields)
   else if (!buttons_.empty()) buttons_[static_cast<size_t>(initial_button_)]->setFocus();
 
   QPointer<CharWindowView> self(this);
-  loop.exec();
+  {
+    ToolkitLoop marked;
+    loop.exec();
+  }
   for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
   if (self == nullptr) return runtime::ReadResult{0, fields};
 

@@ -51,7 +51,8 @@ class CharWindows {
   // chosen (its number, counted across the window's button rows from 1),
   // Escape is pressed (0) or the window is released (0, fields as given).
   // Enter in a field moves to the next field, after the last one to the
-  // initial button; Enter or Space on a button chooses it.
+  // initial button; Enter or Space on a button chooses it. In a window
+  // with no button, Enter in the last field ends the read as 1.
   runtime::ReadResult Read(std::string_view name, const std::vector<std::string>& fields);
 
   bool Exists(std::string_view name) const;

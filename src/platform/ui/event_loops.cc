@@ -10,6 +10,9 @@ namespace ui {
 
 namespace {
 
+// Loops of the toolkit's own running now (there is one toolkit per process).
+int g_toolkit_loops = 0;
+
 // Counts a stretch of event handling, also when it is left by a throw.
 struct Dispatching {
   explicit Dispatching(int& n) : n_(n) { ++n_; }
@@ -51,6 +54,11 @@ void EventLoops::ProcessEvents() {
   }
   ThrowHeld();
 }
+
+bool EventLoops::dispatching() const { return dispatching_ > 0 || g_toolkit_loops > 0; }
+
+ToolkitLoop::ToolkitLoop() { ++g_toolkit_loops; }
+ToolkitLoop::~ToolkitLoop() { --g_toolkit_loops; }
 
 void EventLoops::RunGuarded(const std::function<void()>& handler) {
   if (!handler) return;

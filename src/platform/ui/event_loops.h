@@ -46,8 +46,9 @@ class EventLoops {
   // ProcessEvents(), as program code calls a handler directly, it lets
   // everything pass.
   void RunGuarded(const std::function<void()>& handler);
-  // True while Run() or ProcessEvents() hands events to the toolkit.
-  bool dispatching() const { return dispatching_ > 0; }
+  // True while Run() or ProcessEvents() hands events to the toolkit, or a
+  // loop of the toolkit's own runs (ToolkitLoop).
+  bool dispatching() const;
 
  private:
   void HoldEndedRun(int exit_code);
@@ -57,6 +58,18 @@ class EventLoops {
   bool end_pending_ = false;
   int dispatching_ = 0;
   std::optional<int> held_;  // exit code of a run ended at once
+};
+
+// Marks a loop of the toolkit's own that the window layer runs (a modal
+// read of a character window) while it lives: the handlers called in it run
+// guarded too, and a run ended at once there is thrown by the next Run() or
+// ProcessEvents().
+class ToolkitLoop {
+ public:
+  ToolkitLoop();
+  ~ToolkitLoop();
+  ToolkitLoop(const ToolkitLoop&) = delete;
+  ToolkitLoop& operator=(const ToolkitLoop&) = delete;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -183,6 +184,24 @@ std::vector<std::string> MenuBar::BarPrompts(std::string_view popup) const {
 
 bool MenuBar::Choose(std::string_view popup, int number) {
   return impl_->Choose(std::string(popup), number);
+}
+
+int MenuBar::PopUp(std::string_view popup) {
+  auto it = impl_->popups.find(Key(popup));
+  if (it == impl_->popups.end()) return 0;
+  QMenu menu(&impl_->screen.impl().window);
+  for (const BarSpec& b : it->second) {
+    if (b.separator) {
+      menu.addSeparator();
+      continue;
+    }
+    menu.addAction(ToQString(MarkAccessKey(b.prompt, b.access_key)))->setData(b.number);
+  }
+  QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen == nullptr) return 0;
+  const int number = chosen->data().toInt();
+  Choose(popup, number);
+  return number;
 }
 
 }  // namespace ui

@@ -63,6 +63,10 @@ class MenuBar {
   std::vector<std::string> BarPrompts(std::string_view popup) const;
   // Runs the action of bar `number` of `popup`, as choosing it does.
   bool Choose(std::string_view popup, int number);
+  // Shows `popup` as a shortcut menu at the mouse pointer and waits until
+  // a bar is chosen (its action runs; its number is returned) or the menu
+  // is dismissed (0). 0 at once for a popup that is not defined.
+  int PopUp(std::string_view popup);
 
   struct Impl;
 

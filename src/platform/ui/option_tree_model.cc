@@ -16,8 +16,11 @@ void OptionTreeModel::Reload() {
 void OptionTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
   const OptionNode* node = NodeOf(index);
   if (node == nullptr) return;
-  if (expanded) expanded_.insert(node);
-  else expanded_.erase(node);
+  if (expanded) {
+    expanded_.insert(node);
+  } else {
+    expanded_.erase(node);
+  }
   emit dataChanged(index, index, {Qt::DecorationRole});
 }
 

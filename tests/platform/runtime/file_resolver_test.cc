@@ -76,6 +76,13 @@ TEST_F(FileResolverTest, CopyWritesAWholeFile) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"REORGTBL.PRG", "REORGTBL.exp"}));
 }
 
+TEST_F(FileResolverTest, CopyKeepsThePermissionBits) {
+  Write("menu.exe", "program");
+  fs::permissions(dir / "menu.exe", fs::perms::owner_all | fs::perms::group_read);
+  ASSERT_FALSE(files.Copy("MENU.EXE", "rmenu.exe"));
+  EXPECT_EQ(fs::status(dir / "rmenu.exe").permissions(), fs::perms::owner_all | fs::perms::group_read);
+}
+
 TEST_F(FileResolverTest, CopyOfAnEmptyFileIsAnEmptyFile) {
   Write("EMPTY.GEN", "");
   ASSERT_FALSE(files.Copy("empty.gen", "EMPTY.exp"));

@@ -238,6 +238,26 @@ TEST_F(CharWindowReadTest, EnterLeavesTheFieldForTheInitialButtonThenChoosesIt) 
   EXPECT_EQ(w_.Read("_wexport", {"A"}).button, 2);
 }
 
+TEST_F(CharWindowsTest, WithoutAButtonEnterInTheLastFieldEndsTheRead) {
+  ASSERT_TRUE(w_.Define("_wcommand", At(2, 2, 5, 60)));
+  w_.Activate("_wcommand");
+  w_.AddField("_wcommand", FieldItem{3, 1, 50, 60, /*upper=*/false});
+  QTimer::singleShot(0, [this] {
+    QCoreApplication::processEvents();
+    QLineEdit* field = desk_.screen().impl().client->findChild<CharWindowView*>()->client()
+                           ->findChild<QLineEdit*>();
+    QTest::keyClicks(field, "do menu");
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  QTimer guard;  // a read that does not end is ended by its window's release
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [this] { w_.Release("_wcommand"); });
+  guard.start(5000);
+  const runtime::ReadResult r = w_.Read("_wcommand", {""});
+  EXPECT_EQ(r.button, 1);
+  EXPECT_EQ(r.fields, std::vector<std::string>{"do menu"});
+}
+
 TEST_F(CharWindowReadTest, FieldHoldsAtMostItsLengthAndShowsTwentyColumns) {
   During([this] {
     QTest::keyClicks(Field(), QString(70, 'a'));

@@ -1,0 +1,116 @@
+#include "shell/tz_intew.h"
+
+#include <string>
+
+#include "platform/runtime/text.h"
+#include "shell/system.h"
+#include "shell/tz_bordw.h"
+#include "shell/tz_errmw.h"
+#include "shell/window_names.h"
+
+namespace shell {
+
+using runtime::Value;
+
+namespace {
+
+const ui::FontSpec kHelpFont{"MS Sans Serif", 8, /*bold=*/true};
+const ui::FontSpec kHeadingFont{"MS Sans Serif", 10, /*bold=*/true};
+const ui::ColourPair kGrey{ui::colour::kBlack, ui::colour::kLightGrey};
+
+void DefineHelpWindow(System& system, Language language) {
+  ui::Desktop& desktop = system.desktop();
+  ui::CharWindows& windows = desktop.windows();
+  ui::CharWindowSpec spec;
+  spec.row = desktop.screen().rows() / 2.0 - 6;
+  spec.col = desktop.screen().cols() / 2.0 - 35;
+  spec.rows = kHelpRows;
+  spec.cols = kHelpCols;
+  spec.font = kHelpFont;
+  spec.colours = kGrey;
+  windows.Define(kWaitWindow, spec);
+  windows.Activate(kWaitWindow, /*show=*/true);
+  TzBordw(system, FrameArea{1, 1, kHelpRows - 2, kHelpCols - 2}, kGrey, false, "3D", 1);
+
+  auto say = [&](double row, double col, const Texts& text, const ui::FontSpec& font) {
+    windows.Say(kWaitWindow, ui::TextItem{row, col, std::string(text.In(language)), font});
+  };
+  constexpr double kLeft = 3, kRight = 45;
+  say(1.5, kLeft, kHelpTexts.left_heading, kHeadingFont);
+  say(1.5, kRight, kHelpTexts.right_heading, kHeadingFont);
+  const double rows[] = {3.5, 5, 6.5, 8};
+  for (size_t i = 0; i < kHelpTexts.left.size(); ++i) say(rows[i], kLeft, kHelpTexts.left[i], kHelpFont);
+  for (size_t i = 0; i < kHelpTexts.right.size(); ++i) say(rows[i], kRight, kHelpTexts.right[i], kHelpFont);
+  say(rows[3], kRight, kHelpTexts.right4_line1, kHelpFont);
+  say(rows[3] + 1, kRight, kHelpTexts.right4_line2, kHelpFont);
+  windows.AddButtons(kWaitWindow,
+                     ui::ButtonsItem{11, kHelpCols / 2 - 4, {std::string(kHelpTexts.button.In(language))}, 1});
+}
+
+// A program of the generator's development environment, which this system
+// does not have.
+void Unavailable(System& system, std::string_view what) {
+  TzErrmw(system, Value::Text("The generator's " + std::string(what) +
+                              " program is not available here."));
+}
+
+}  // namespace
+
+void TzIntew(System& system) {
+  const Language language = CurrentLanguage(system.rt().values());
+  ui::Desktop& desktop = system.desktop();
+  desktop.menu_bar().RestoreDefault();
+  TzDevmenu(system, "windows");
+  system.rt().values().Set("tzgointerpreter", Value::Logical(true));
+  system.rt().dispatcher().Run([&] { return system.current_tables().CloseAll(); });
+  DefineHelpWindow(system, language);
+  (void)system.rt().prompter().Read(std::string(kWaitWindow), {});
+  desktop.windows().ReleaseAll();
+  // The main loop ends when the option's handler returns; no shutdown.
+  if (desktop.loops().depth() > 0) desktop.loops().End();
+}
+
+void TzDevmenu(System& system, std::string_view dialog_type) {
+  system.rt().values().Set("tz_msgl", Value::Text("eng"));
+  const bool windows = runtime::BeginsWith(dialog_type, "windows");
+  System* sys = &system;
+  auto run = [sys](std::string_view program) {
+    return [sys, name = std::string(program)] { (void)sys->rt().registry().Run(name); };
+  };
+  ui::MenuBar& bar = system.desktop().menu_bar();
+  std::vector<ui::BarSpec> bars = {
+      {1, "Build", 'B', run(windows ? kGeneratorBuildWindows : kGeneratorBuild), false},
+      {2, "Export", 'E', run(windows ? kGeneratorExportWindows : kGeneratorExport), false},
+      {3, "", 0, nullptr, /*separator=*/true},
+      {4, "Wren Menu", 0, [sys] { sys->desktop().menu_bar().RestoreDefault(); }, false},
+  };
+  if (windows) bars.push_back({5, "DDE Server", 0, run(kGeneratorDdeServer), false});
+  bar.DefinePopup(kDevelopmentPopup, std::move(bars));
+  bar.DefinePad({std::string(kDevelopmentPadName), "Tessaly", 'T', "Alt+G", std::string(kDevelopmentPopup)});
+}
+
+void RegisterDevelopmentHelp(System& system) {
+  runtime::Registry& r = system.rt().registry();
+  r.Register("", "tz_intew", [&system](runtime::Args) {
+    TzIntew(system);
+    return Value();
+  });
+  r.Register("", "tz_devmenu", [&system](runtime::Args a) {
+    TzDevmenu(system, !a.empty() && a[0].is_text() ? a[0].text() : std::string());
+    return Value();
+  });
+  const struct {
+    std::string_view name;
+    const char* what;
+  } stand_ins[] = {{kGeneratorBuild, "build"}, {kGeneratorBuildWindows, "build"},
+                   {kGeneratorExport, "export"}, {kGeneratorExportWindows, "export"},
+                   {kGeneratorDdeServer, "DDE server"}};
+  for (const auto& s : stand_ins) {
+    r.Register("", s.name, [&system, what = s.what](runtime::Args) {
+      Unavailable(system, what);
+      return Value();
+    });
+  }
+}
+
+}  // namespace shell
