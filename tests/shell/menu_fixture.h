@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,16 @@
 #include "support/temp_dir.h"
 
 namespace shell {
+
+// Answers reads from a script and looks at the window as each read starts.
+class WatchingPrompter : public runtime::ScriptedPrompter {
+ public:
+  std::function<void(const std::string& window)> on_read;
+  runtime::ReadResult Read(const std::string& window, const std::vector<std::string>& fields) override {
+    if (on_read) on_read(window);
+    return ScriptedPrompter::Read(window, fields);
+  }
+};
 
 // One row of a menu source file, as the menu files hold it.
 struct SourceRow {

@@ -15,16 +15,6 @@ namespace {
 using runtime::ReadResult;
 using runtime::Value;
 
-// Answers reads from a script and looks at the window as each read starts.
-class WatchingPrompter : public runtime::ScriptedPrompter {
- public:
-  std::function<void(const std::string& window)> on_read;
-  ReadResult Read(const std::string& window, const std::vector<std::string>& fields) override {
-    if (on_read) on_read(window);
-    return ScriptedPrompter::Read(window, fields);
-  }
-};
-
 class TzExpowTest : public MenuFixture {
  protected:
   TzExpowTest() { rt.set_prompter(&watching); }

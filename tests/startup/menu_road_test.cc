@@ -182,6 +182,40 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
   EXPECT_TRUE(env->CloseAll().ok());
 }
 
+TEST_F(MenuRoadTest, AfterTheDevelopmentHelpDoMenuInTheCommandWindowRunsTheMainProgramAgain) {
+  Write("MREODB.RQM", Row("TZ_INTEW", "Ayuda") + Row("INDICES", "Indices"));
+  runtime::ScriptedPrompter prompter;
+  rt.set_prompter(&prompter);
+  prompter.PushReadResult({1, {}});            // the help window's button
+  prompter.PushReadResult({1, {"do menu"}});   // the command window
+  shell::TzMainForm* first = nullptr;
+  bool second_opened = false;
+  // The second main window is ended by Escape once it is up.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    shell::TzMainForm* now = Window();
+    if (first != nullptr && now != nullptr && now != first) {
+      second_opened = true;
+      now->KeyPressed(27);
+    }
+  });
+  poll.start(10);
+  const int code = Run([&] {
+    first = Window();
+    rt.values().Set("tz_msgl", Value::Text("por"));
+    first->OptionSelected("TZ_INTEW");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(second_opened);
+  ASSERT_EQ(prompter.reads().size(), 2u);
+  EXPECT_EQ(prompter.reads()[0].window, "_wwait");
+  EXPECT_EQ(prompter.reads()[1].window, "_wcommand");
+  EXPECT_EQ(rt.values().Get("tz_msgl"), Value::Text("spa")) << "the main program ran from its start";
+  EXPECT_FALSE(rt.values().IsTrue("tzgointerpreter"));
+  EXPECT_TRUE(desktop.forms().All().empty());
+  EXPECT_TRUE(reporter.errors.empty());
+}
+
 TEST_F(MenuRoadTest, AnEmptyMenuTableStillOpensAWindowThatEscapeEnds) {
   Write("MREODB.RQM", "");
   const int code = Run([&] {
