@@ -40,20 +40,10 @@ class MainMenuTest : public MenuFixture {
   QTreeView* view() {
     return static_cast<QTreeView*>(window().form()->impl().Find(kMainTreeMember)->widget);
   }
-  // Runs tz_vmenu; `inside` runs once its loop is up. A loop that does not
-  // end within five seconds is ended and the test fails.
+  // Runs tz_vmenu; `inside` runs once its loop is up.
   void RunMenu(std::function<void()> inside) {
-    bool timed_out = false;
-    QTimer::singleShot(0, [&] { inside(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      timed_out = true;
-      desktop.loops().End();
-    });
-    guard.start(5000);
-    menu().TzVmenu("MREODB", "MREODB");
-    EXPECT_FALSE(timed_out) << "the main loop did not end";
+    EXPECT_TRUE(Bounded(inside, [&] { menu().TzVmenu("MREODB", "MREODB"); }))
+        << "the main loop did not end";
   }
   void Register(const std::string& name, std::function<void()> body) {
     rt.registry().Register("", name, [body](runtime::Args) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -100,6 +101,22 @@ class MenuFixture : public ShellFixture {
     }
     EXPECT_TRUE(env->CloseAll().ok());
     return rows;
+  }
+  // Runs `loop` (which runs an event loop) with `inside` called once the
+  // loop is up; false when the loop had not ended after five seconds and
+  // was ended here.
+  bool Bounded(const std::function<void()>& inside, const std::function<void()>& loop) {
+    bool timed_out = false;
+    QTimer::singleShot(0, [&] { inside(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      timed_out = true;
+      desktop.loops().End();
+    });
+    guard.start(5000);
+    loop();
+    return !timed_out;
   }
   static TableRow Root(const std::string& menu = "MREODB") {
     return {"ALL", "_MAIN", menu, "MN", "MENU MANAGER"};

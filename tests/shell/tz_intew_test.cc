@@ -29,19 +29,9 @@ class TzIntewTest : public MenuFixture {
     for (const auto& s : watching.shown()) texts.push_back(s.text);
     return texts;
   }
-  // Runs `body` inside a main loop that must end within five seconds.
+  // Runs `body` inside a main loop that must end by itself.
   bool InsideALoop(std::function<void()> body) {
-    bool timed_out = false;
-    QTimer::singleShot(0, [&] { body(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      timed_out = true;
-      desktop.loops().End();
-    });
-    guard.start(5000);
-    desktop.loops().Run();
-    return !timed_out;
+    return Bounded(body, [&] { desktop.loops().Run(); });
   }
   // Acts on the shortcut menu once it is up; dismisses it after five
   // seconds whatever happens.
