@@ -1,0 +1,174 @@
+#include "platform/xml/xml_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace xml {
+
+namespace {
+
+// Every outside resource a document names (an external entity, a DTD, a
+// URL) is refused.
+xmlParserInputPtr RefuseLoad(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+// Installs RefuseLoad for the life of the object (libxml2 keeps one loader
+// for the process; the program parses on one thread).
+class RefusingLoader {
+ public:
+  RefusingLoader() : saved_(xmlGetExternalEntityLoader()) { xmlSetExternalEntityLoader(RefuseLoad); }
+  ~RefusingLoader() { xmlSetExternalEntityLoader(saved_); }
+  RefusingLoader(const RefusingLoader&) = delete;
+  RefusingLoader& operator=(const RefusingLoader&) = delete;
+
+ private:
+  xmlExternalEntityLoader saved_;
+};
+
+// No network, no DTD loading, no entity substitution, no messages on
+// standard error.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+std::string Str(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : ""; }
+
+xmlDocPtr ParseAs(std::string_view bytes, const char* encoding, std::string* error) {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                    encoding, kParseOptions);
+  if (doc && !ctxt->wellFormed) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
+  if (!doc && error) {
+    const xmlError* e = xmlCtxtGetLastError(ctxt);
+    *error = e && e->message ? Str(reinterpret_cast<const xmlChar*>(e->message)) : "not well-formed";
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    if (e) *error += " (line " + std::to_string(e->line) + ")";
+  }
+  xmlFreeParserCtxt(ctxt);
+  return doc;
+}
+
+bool HasByteOrderMark(std::string_view b) {
+  return (b.size() >= 2 && ((b[0] == '\xFE' && b[1] == '\xFF') || (b[0] == '\xFF' && b[1] == '\xFE')));
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    int more;
+    uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<size_t>(more) >= bytes.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(bytes[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF.
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+Document::~Document() { xmlFreeDoc(doc_); }
+
+std::unique_ptr<Document> Document::Parse(std::string_view bytes, std::string* error) {
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    if (error) *error = "document too large";
+    return nullptr;
+  }
+  RefusingLoader refuse;
+  xmlDocPtr doc = ParseAs(bytes, nullptr, error);
+  if (!doc && !HasByteOrderMark(bytes) && !IsUtf8(bytes)) {
+    // Single-byte text under a UTF-8 (or no) declaration: read it as
+    // Latin-1. A document that declares another encoding was read in it
+    // already, and fails the same way again.
+    std::string second_error;
+    doc = ParseAs(bytes, "ISO-8859-1", &second_error);
+  }
+  if (!doc) return nullptr;
+  if (!xmlDocGetRootElement(doc)) {
+    xmlFreeDoc(doc);
+    if (error) *error = "no root element";
+    return nullptr;
+  }
+  return std::unique_ptr<Document>(new Document(doc));
+}
+
+Node Document::root() const { return Node(xmlDocGetRootElement(doc_)); }
+
+bool Node::is_element() const { return node_->type == XML_ELEMENT_NODE; }
+
+std::string Node::tag_name() const {
+  std::string name = Str(node_->name);
+  if (node_->ns && node_->ns->prefix) return Str(node_->ns->prefix) + ":" + name;
+  return name;
+}
+
+std::optional<std::string> Node::attribute(std::string_view name) const {
+  if (!is_element()) return std::nullopt;
+  const std::string n(name);
+  xmlChar* v = xmlGetNoNsProp(node_, reinterpret_cast<const xmlChar*>(n.c_str()));
+  if (!v) return std::nullopt;
+  std::string out = Str(v);
+  xmlFree(v);
+  return out;
+}
+
+std::string Node::text() const {
+  xmlChar* c = xmlNodeGetContent(node_);
+  std::string out = Str(c);
+  xmlFree(c);
+  return out;
+}
+
+size_t Node::child_count() const {
+  size_t n = 0;
+  for (xmlNodePtr c = node_->children; c; c = c->next) ++n;
+  return n;
+}
+
+std::vector<Node> Node::children() const {
+  std::vector<Node> out;
+  for (xmlNodePtr c = node_->children; c; c = c->next) out.push_back(Node(c));
+  return out;
+}
+
+Node Node::child(size_t i) const {
+  xmlNodePtr c = node_->children;
+  while (c && i > 0) {
+    c = c->next;
+    --i;
+  }
+  return Node(c);
+}
+
+}  // namespace xml

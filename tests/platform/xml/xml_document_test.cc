@@ -1,0 +1,171 @@
+#include "platform/xml/xml_document.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace xml {
+namespace {
+
+std::vector<Node> Elements(const Node& n) {
+  std::vector<Node> out;
+  for (const Node& c : n.children())
+    if (c.is_element()) out.push_back(c);
+  return out;
+}
+
+std::unique_ptr<Document> MustParse(const std::string& bytes) {
+  std::string error;
+  auto doc = Document::Parse(bytes, &error);
+  EXPECT_TRUE(doc) << error;
+  return doc;
+}
+
+TEST(XmlDocument, TagNamesAsWrittenWithTheirPrefix) {
+  auto doc = MustParse(
+      "<r xmlns:a=\"urn:a\"><a:Caratula/><dgi:Caratula/><a:b:c/><Plain/></r>");
+  ASSERT_TRUE(doc);
+  std::vector<Node> kids = Elements(doc->root());
+  ASSERT_EQ(kids.size(), 4u);
+  EXPECT_EQ(kids[0].tag_name(), "a:Caratula");
+  // An undeclared prefix stays part of the name as written.
+  EXPECT_EQ(kids[1].tag_name(), "dgi:Caratula");
+  EXPECT_EQ(kids[2].tag_name(), "a:b:c");
+  EXPECT_EQ(kids[3].tag_name(), "Plain");
+}
+
+TEST(XmlDocument, ChildNodesOfEveryKindInOrder) {
+  auto doc = MustParse("<r>t<!--c--><a/><?pi x?><b/></r>");
+  ASSERT_TRUE(doc);
+  const Node root = doc->root();
+  ASSERT_EQ(root.child_count(), 5u);
+  EXPECT_FALSE(root.child(0).is_element());
+  EXPECT_FALSE(root.child(1).is_element());
+  EXPECT_TRUE(root.child(2).is_element());
+  EXPECT_FALSE(root.child(3).is_element());
+  EXPECT_EQ(root.child(4).tag_name(), "b");
+  EXPECT_FALSE(root.child(5).valid());
+}
+
+TEST(XmlDocument, TextHoldsTheDescendantsText) {
+  auto doc = MustParse("<r><a>one<b>two</b><![CDATA[<three>]]>&amp;&#243;</a><e></e></r>");
+  ASSERT_TRUE(doc);
+  std::vector<Node> kids = Elements(doc->root());
+  EXPECT_EQ(kids[0].text(), "onetwo<three>&\xc3\xb3");
+  EXPECT_EQ(kids[1].text(), "");
+}
+
+TEST(XmlDocument, AttributesByName) {
+  auto doc = MustParse("<r version=\"1.0\" xmlns=\"urn:x\" empty=\"\"/>");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().attribute("version"), "1.0");
+  EXPECT_EQ(doc->root().attribute("empty"), "");
+  EXPECT_EQ(doc->root().attribute("missing"), std::nullopt);
+}
+
+TEST(XmlDocument, BrokenDocumentsDoNotParse) {
+  for (const char* bad : {"", "<r>", "<r><a></r>", "text only", "<r/><r/>", "<r a=1/>"}) {
+    std::string error;
+    EXPECT_EQ(Document::Parse(bad, &error), nullptr) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST(XmlDocument, NestingBeyondTheParserLimitDoesNotParse) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<a>";
+  for (int i = 0; i < 5000; ++i) deep += "</a>";
+  EXPECT_EQ(Document::Parse(deep), nullptr);
+}
+
+TEST(XmlDocument, EntityAmplificationDoesNotParse) {
+  std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+  std::string prev = "a";
+  for (int i = 0; i < 10; ++i) {
+    std::string name = "e" + std::to_string(i);
+    doc += "<!ENTITY " + name + " \"";
+    for (int k = 0; k < 10; ++k) doc += "&" + prev + ";";
+    doc += "\">";
+    prev = name;
+  }
+  doc += "]><r>&" + prev + ";</r>";
+  EXPECT_EQ(Document::Parse(doc), nullptr);
+}
+
+class XmlOutside : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("xmldoc_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(XmlOutside, ExternalEntityIsNotFetched) {
+  const std::string secret = Put("secret.txt", "SECRET");
+  auto doc = MustParse("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
+                       secret + "\"><!ENTITY i \"inner\">]><r><a>&x;</a><b>&i;</b></r>");
+  ASSERT_TRUE(doc);
+  std::vector<Node> kids = Elements(doc->root());
+  EXPECT_EQ(kids[0].text(), "");
+  EXPECT_EQ(kids[1].text(), "inner");
+  EXPECT_EQ(doc->root().text().find("SECRET"), std::string::npos);
+}
+
+TEST_F(XmlOutside, ExternalDtdIsNotLoaded) {
+  const std::string dtd = Put("ext.dtd", "<!ENTITY e \"LOADED\"><!ATTLIST r d CDATA \"DEFAULT\">");
+  auto doc = MustParse("<!DOCTYPE r SYSTEM \"" + dtd + "\"><r>&e;</r>");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().text(), "");
+  EXPECT_EQ(doc->root().attribute("d"), std::nullopt);
+}
+
+TEST_F(XmlOutside, NetworkReferencesAreNotFollowed) {
+  // Port 9 on loopback: nothing listens, and nothing may be asked.
+  auto doc = MustParse(
+      "<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/x.dtd\" [<!ENTITY n SYSTEM "
+      "\"http://127.0.0.1:9/n\">]><r>&n;</r>");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().text(), "");
+}
+
+TEST(XmlDocument, DeclaredEncodingsAreRead) {
+  auto latin = MustParse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>Raz\xf3n</r>");
+  ASSERT_TRUE(latin);
+  EXPECT_EQ(latin->root().text(), "Raz\xc3\xb3n");
+  auto utf8 = MustParse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>Raz\xc3\xb3n</r>");
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(utf8->root().text(), "Raz\xc3\xb3n");
+}
+
+TEST(XmlDocument, SingleByteTextUnderAUtf8DeclarationIsReadAsLatin1) {
+  auto doc = MustParse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>Raz\xf3n \xf1</r>");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().text(), "Raz\xc3\xb3n \xc3\xb1");
+  // Still broken as Latin-1: no document.
+  EXPECT_EQ(Document::Parse("<r>Raz\xf3n</x>"), nullptr);
+}
+
+TEST(XmlUtf8, Validates) {
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_TRUE(IsUtf8("plain"));
+  EXPECT_TRUE(IsUtf8("\xc3\xb3\xe2\x82\xac\xf0\x9f\x98\x80"));
+  EXPECT_FALSE(IsUtf8("\xf3"));
+  EXPECT_FALSE(IsUtf8("a\xc3"));
+  EXPECT_FALSE(IsUtf8("\xc0\xaf"));          // overlong
+  EXPECT_FALSE(IsUtf8("\xed\xa0\x80"));      // surrogate
+  EXPECT_FALSE(IsUtf8("\xf4\x90\x80\x80"));  // beyond U+10FFFF
+  EXPECT_FALSE(IsUtf8("\xe2\x82"));
+}
+
+}  // namespace
+}  // namespace xml
