@@ -3,9 +3,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlstring.h>
 
 #include <climits>
-#include <cstdint>
 
 namespace xml {
 
@@ -56,47 +56,19 @@ xmlDocPtr ParseAs(std::string_view bytes, const char* encoding, std::string* err
   return doc;
 }
 
+// Well-formed UTF-8 as libxml2 judges it (a NUL byte ends the check; no
+// document holds one).
+bool IsUtf8(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  const std::string copy(bytes);
+  return xmlCheckUTF8(reinterpret_cast<const xmlChar*>(copy.c_str())) != 0;
+}
+
 bool HasByteOrderMark(std::string_view b) {
   return (b.size() >= 2 && ((b[0] == '\xFE' && b[1] == '\xFF') || (b[0] == '\xFF' && b[1] == '\xFE')));
 }
 
 }  // namespace
-
-bool IsUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    int more;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + static_cast<size_t>(more) >= bytes.size()) return false;
-    for (int k = 1; k <= more; ++k) {
-      const auto d = static_cast<unsigned char>(bytes[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF.
-    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += more + 1;
-  }
-  return true;
-}
 
 Document::~Document() { xmlFreeDoc(doc_); }
 

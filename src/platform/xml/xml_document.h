@@ -70,9 +70,6 @@ class Document {
   _xmlDoc* doc_;
 };
 
-// True when `bytes` are well-formed UTF-8.
-bool IsUtf8(std::string_view bytes);
-
 }  // namespace xml
 
 #endif  // PLATFORM_XML_XML_DOCUMENT_H_

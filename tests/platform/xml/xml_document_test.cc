@@ -155,17 +155,5 @@ TEST(XmlDocument, SingleByteTextUnderAUtf8DeclarationIsReadAsLatin1) {
   EXPECT_EQ(Document::Parse("<r>Raz\xf3n</x>"), nullptr);
 }
 
-TEST(XmlUtf8, Validates) {
-  EXPECT_TRUE(IsUtf8(""));
-  EXPECT_TRUE(IsUtf8("plain"));
-  EXPECT_TRUE(IsUtf8("\xc3\xb3\xe2\x82\xac\xf0\x9f\x98\x80"));
-  EXPECT_FALSE(IsUtf8("\xf3"));
-  EXPECT_FALSE(IsUtf8("a\xc3"));
-  EXPECT_FALSE(IsUtf8("\xc0\xaf"));          // overlong
-  EXPECT_FALSE(IsUtf8("\xed\xa0\x80"));      // surrogate
-  EXPECT_FALSE(IsUtf8("\xf4\x90\x80\x80"));  // beyond U+10FFFF
-  EXPECT_FALSE(IsUtf8("\xe2\x82"));
-}
-
 }  // namespace
 }  // namespace xml

@@ -1,0 +1,55 @@
+#include "einvoice/sdt_types.h"
+
+#include "platform/runtime/text.h"
+
+namespace einvoice {
+
+SdtTypes::SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files)
+    : tables_(tables), files_(files) {}
+
+void SdtTypes::AddClasses(const std::vector<SdtClassDef>& defs) {
+  for (const SdtClassDef& d : defs) classes_[runtime::ToLowerAscii(d.name)] = &d;
+}
+
+const SdtClassDef* SdtTypes::FindClass(std::string_view name) const {
+  auto it = classes_.find(runtime::ToLowerAscii(runtime::Trim(name)));
+  return it == classes_.end() ? nullptr : it->second;
+}
+
+xbase::Result<std::shared_ptr<Xsdt>> SdtTypes::Make(std::string_view class_name) {
+  if (available_ && !available_())
+    return xbase::Status::NotFound("The data-type classes are not available: class '" +
+                                   std::string(class_name) + "'");
+  const SdtClassDef* def = FindClass(class_name);
+  if (!def) return xbase::Status::NotFound("No data-type class '" + std::string(class_name) + "'");
+  if (!objidx_) {
+    xbase::Result<std::unique_ptr<XObjIndex>> loaded = XObjIndex::Load(tables_);
+    if (!loaded.ok()) return loaded.status();
+    objidx_ = std::move(*loaded);
+  }
+  return MakeWithRows(*def);
+}
+
+std::shared_ptr<Xsdt> SdtTypes::MakeWithRows(std::string_view class_name) const {
+  const SdtClassDef* def = FindClass(class_name);
+  return def ? MakeWithRows(*def) : nullptr;
+}
+
+std::shared_ptr<Xsdt> SdtTypes::MakeWithRows(const SdtClassDef& def) const {
+  std::shared_ptr<const SdtRows> rows =
+      objidx_ ? objidx_->RowsOf(def.sdtid) : std::make_shared<const SdtRows>();
+  return std::make_shared<Xsdt>(*this, def, std::move(rows));
+}
+
+const std::string& SdtTypes::NamespaceOf(const SdtClassDef& def) const {
+  switch (def.ns) {
+    case SdtNamespace::kCfe: return namespaces_.cfe;
+    case SdtNamespace::kDsig: return namespaces_.dsig;
+    case SdtNamespace::kWs: return namespaces_.ws;
+    case SdtNamespace::kText: return def.ns_text;
+    case SdtNamespace::kNone: break;
+  }
+  return no_namespace_;
+}
+
+}  // namespace einvoice
