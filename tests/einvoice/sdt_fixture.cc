@@ -1,7 +1,5 @@
 #include "sdt_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -81,11 +79,8 @@ std::vector<SdtDataRecord> DefaultRecords() {
 }
 
 void SdtTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = std::filesystem::temp_directory_path() /
-        ("sdt_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  tmp = std::make_unique<testsupport::TempDir>("sdt");
+  dir = tmp->path();
   files.set_dir(dir);
   env = xbase::Environment::Main(files);
   types = std::make_unique<SdtTypes>(*env, files);
@@ -97,7 +92,7 @@ void SdtTest::TearDown() {
   types.reset();
   if (env) (void)env->CloseAll();
   env.reset();
-  std::filesystem::remove_all(dir);
+  tmp.reset();
 }
 
 void SdtTest::WriteMetadata(const std::vector<SdtDataRecord>& records) {

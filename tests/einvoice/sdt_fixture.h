@@ -19,6 +19,7 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/file_resolver.h"
 #include "platform/xbase/environment.h"
+#include "support/temp_dir.h"
 
 namespace einvoice::testing {
 
@@ -53,6 +54,7 @@ class SdtTest : public ::testing::Test {
   // Runs xmllint --noout on the text; true when it accepts it.
   bool XmllintAccepts(const std::string& xml) const;
 
+  std::unique_ptr<testsupport::TempDir> tmp;
   std::filesystem::path dir;
   runtime::FileResolver files;
   std::unique_ptr<xbase::Environment> env;

@@ -1,12 +1,11 @@
 #include "platform/xml/xml_document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace xml {
 namespace {
@@ -98,16 +97,11 @@ TEST(XmlDocument, EntityAmplificationDoesNotParse) {
 
 class XmlOutside : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("xmldoc_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
+    dir_.Write(name, bytes);
+    return (dir_.path() / name).string();
   }
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_{"xmldoc"};
 };
 
 TEST_F(XmlOutside, ExternalEntityIsNotFetched) {
