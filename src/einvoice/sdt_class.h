@@ -44,6 +44,9 @@ struct SdtClassDef {
   std::string ns_text;  // kText: the namespace itself
   std::string sdtid;
   std::vector<SdtMemberDef> members;
+  // The order of the member rows when it is not that of the members (the
+  // schema's order of the elements).
+  std::vector<std::string> row_order = {};
 };
 
 // Member definitions, as the catalogue writes them.
@@ -76,6 +79,13 @@ inline SdtMemberDef Wrapped(std::string name, std::string wrapper, std::string a
 inline SdtMemberDef Values(std::string name, std::string as) {
   std::string element = as;
   return {std::move(name), SdtMemberKind::kList, "", std::move(as), std::move(element), "", false};
+}
+
+// Member lists one after the other.
+inline std::vector<SdtMemberDef> Join(std::vector<SdtMemberDef> a,
+                                      const std::vector<SdtMemberDef>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 }  // namespace sdtdef

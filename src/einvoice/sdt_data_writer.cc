@@ -56,13 +56,27 @@ xbase::Status CheckFits(const std::vector<Value>& values, size_t record) {
   return xbase::Status::OK();
 }
 
+// The members in the order of their rows.
+std::vector<const SdtMemberDef*> RowMembers(const SdtClassDef& d) {
+  std::vector<const SdtMemberDef*> out;
+  if (d.row_order.empty()) {
+    for (const SdtMemberDef& m : d.members) out.push_back(&m);
+    return out;
+  }
+  for (const std::string& name : d.row_order)
+    for (const SdtMemberDef& m : d.members)
+      if (m.name == name) out.push_back(&m);
+  return out;
+}
+
 }  // namespace
 
 std::vector<SdtDataRecord> RecordsOf(const std::vector<SdtClassDef>& classes) {
   std::vector<SdtDataRecord> out;
   for (const SdtClassDef& d : classes) {
     int order = 0;
-    for (const SdtMemberDef& m : d.members) {
+    for (const SdtMemberDef* member : RowMembers(d)) {
+      const SdtMemberDef& m = *member;
       const bool list = m.kind == SdtMemberKind::kList;
       SdtDataRecord r;
       r.owner_class = d.name;

@@ -84,9 +84,11 @@ void SdtTest::SetUp() {
   files.set_dir(dir);
   env = xbase::Environment::Main(files);
   types = std::make_unique<SdtTypes>(*env, files);
-  types->AddClasses(TestClasses());
-  WriteMetadata(DefaultRecords());
+  AddClasses(*types);
+  WriteMetadata(Records());
 }
+
+void SdtTest::AddClasses(SdtTypes& t) const { t.AddClasses(TestClasses()); }
 
 void SdtTest::TearDown() {
   types.reset();

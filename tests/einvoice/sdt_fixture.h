@@ -39,10 +39,15 @@ std::vector<SdtDataRecord> DefaultRecords();
 
 inline int32_t Jdn(int y, int m, int d) { return runtime::JulianDayFromYmd({y, m, d}); }
 
+// A working folder with a metadata table, and the types over it: the
+// test classes above, or what a derived fixture gives.
 class SdtTest : public ::testing::Test {
  public:
   void SetUp() override;
   void TearDown() override;
+
+  virtual void AddClasses(SdtTypes& types) const;
+  virtual std::vector<SdtDataRecord> Records() const { return DefaultRecords(); }
 
   // Rewrites the metadata table and forgets the loaded metadata.
   void WriteMetadata(const std::vector<SdtDataRecord>& records);
