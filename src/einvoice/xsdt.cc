@@ -65,9 +65,9 @@ Xsdt::Xsdt(const SdtTypes& types, const SdtClassDef& def, std::shared_ptr<const 
 }
 
 const SdtValue* Xsdt::Member(std::string_view name) const {
-  const std::string key = runtime::ToLowerAscii(runtime::TrimRight(name));
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (const Slot& s : slots_)
-    if (s.name == key) return &s.value;
+    if (runtime::EqualsNoCase(s.name, name)) return &s.value;
   return nullptr;
 }
 
