@@ -81,6 +81,19 @@ TEST_F(XsdtMetadata, LoadingLeavesTheCallersTablesAsTheyWere) {
   EXPECT_EQ(open->recno(), 2u);
 }
 
+TEST_F(XsdtMetadata, DeletedRecordsAreRowsOnlyWhileDeletedRecordsAreShown) {
+  ASSERT_TRUE(env->Use(sdtdata::kTableName).ok());
+  ASSERT_TRUE(env->current().Go(1).ok());  // tst_Doc's titulo
+  ASSERT_TRUE(env->current().Delete().ok());
+  ASSERT_TRUE(env->Close().ok());
+  EXPECT_EQ(Make("tst_Doc")->lastrec(), 15u);
+  types->Reset();
+  env->settings().deleted_hidden = true;
+  auto doc = Make("tst_Doc");
+  ASSERT_EQ(doc->lastrec(), 14u);
+  EXPECT_EQ(doc->tbl()[0].member, "nota");
+}
+
 TEST_F(XsdtMetadata, ATableItOpensItClosesAgain) {
   ASSERT_TRUE(env->Select(2).ok());
   ASSERT_TRUE(Make("tst_Doc"));
