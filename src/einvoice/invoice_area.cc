@@ -1,6 +1,8 @@
 #include "einvoice/invoice_area.h"
 
 #include "einvoice/register_einvoice.h"
+#include "einvoice/sdt_catalogue.h"
+#include "einvoice/sdt_types.h"
 #include "einvoice/x_crypto_utils.h"
 #include "platform/runtime/text.h"
 
@@ -17,6 +19,12 @@ void InvoiceArea::set_crypto(std::unique_ptr<XCryptoUtils> crypto) { crypto_ = s
 
 void InvoiceArea::Message(std::string_view text) {
   rt_.prompter().Message("", runtime::Latin1ToUtf8(text), runtime::BoxIcon::kNone);
+}
+
+void InvoiceArea::UseTables(xbase::Environment& tables) {
+  types_ = std::make_unique<SdtTypes>(tables, rt_.files());
+  AddCatalogue(*types_);
+  types_->set_available([this] { return rt_.registry().IsLoaded(kTypesModule); });
 }
 
 }  // namespace einvoice

@@ -22,6 +22,7 @@
 #include "einvoice/invoice_settings.h"
 #include "einvoice/ws_client.h"
 #include "platform/runtime/runtime.h"
+#include "platform/xbase/environment.h"
 
 namespace einvoice {
 
@@ -29,6 +30,7 @@ constexpr std::string_view kCryptoModule = "xcrypto";
 constexpr std::string_view kTypesModule = "xsdtclasses";
 constexpr std::string_view kQrModule = "xqr";
 
+class SdtTypes;
 class XCryptoUtils;
 
 class InvoiceArea {
@@ -53,11 +55,19 @@ class InvoiceArea {
   // A message box with an OK button; `text` is Latin-1.
   void Message(std::string_view text);
 
+  // The data types: the catalogue's classes, made only while xsdtclasses
+  // is available, and the type metadata (`_objidx`, `_sdtcursor`) read
+  // from `_sdtdata` in the tables given. Null until UseTables().
+  SdtTypes* types() const { return types_.get(); }
+  // REQUIRES: `tables` (the main program's environment) outlives the area.
+  void UseTables(xbase::Environment& tables);
+
  private:
   runtime::Runtime& rt_;
   InvoiceSettings settings_;
   std::unique_ptr<XCryptoUtils> crypto_;
   WsClientFactory client_factory_ = MakeCurlClient;
+  std::unique_ptr<SdtTypes> types_;
 };
 
 }  // namespace einvoice

@@ -44,6 +44,7 @@ int MenuMain(int argc, char** argv) {
   // Before the start-up: it installs TZDestroyAll as the shutdown handler.
   shell::MenuArea menu_area(system);
   einvoice::InvoiceArea invoice_area(rt);
+  invoice_area.UseTables(*tables);
   startup::DefineStartupModules(rt.registry());
 
   startup::SystemHost host(system);
