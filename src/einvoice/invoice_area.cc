@@ -22,7 +22,7 @@ void InvoiceArea::Message(std::string_view text) {
 }
 
 void InvoiceArea::UseTables(xbase::Environment& tables) {
-  types_ = std::make_unique<SdtTypes>(tables, rt_.files());
+  types_ = std::make_unique<SdtTypes>(tables, rt_.files(), settings_);
   AddCatalogue(*types_);
   types_->set_available([this] { return rt_.registry().IsLoaded(kTypesModule); });
 }

@@ -22,7 +22,7 @@ enum class SdtMemberKind {
 };
 
 // Where a class's namespace comes from: a setting of the library
-// (SdtNamespaces) or the class's own text.
+// (InvoiceSettings), the XML-DSig namespace, or the class's own text.
 enum class SdtNamespace { kNone, kCfe, kDsig, kWs, kText };
 
 struct SdtMemberDef {

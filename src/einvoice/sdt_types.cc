@@ -1,11 +1,13 @@
 #include "einvoice/sdt_types.h"
 
+#include "einvoice/xml_names.h"
 #include "platform/runtime/text.h"
 
 namespace einvoice {
 
-SdtTypes::SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files)
-    : tables_(tables), files_(files) {}
+SdtTypes::SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files,
+                   const InvoiceSettings& settings)
+    : tables_(tables), files_(files), settings_(settings) {}
 
 void SdtTypes::AddClasses(const std::vector<SdtClassDef>& defs) {
   for (const SdtClassDef& d : defs) classes_[runtime::ToLowerAscii(d.name)] = &d;
@@ -41,15 +43,15 @@ std::shared_ptr<Xsdt> SdtTypes::MakeWithRows(const SdtClassDef& def) const {
   return std::make_shared<Xsdt>(*this, def, std::move(rows));
 }
 
-const std::string& SdtTypes::NamespaceOf(const SdtClassDef& def) const {
+std::string SdtTypes::NamespaceOf(const SdtClassDef& def) const {
   switch (def.ns) {
-    case SdtNamespace::kCfe: return namespaces_.cfe;
-    case SdtNamespace::kDsig: return namespaces_.dsig;
-    case SdtNamespace::kWs: return namespaces_.ws;
+    case SdtNamespace::kCfe: return settings_.cfe_namespace;
+    case SdtNamespace::kDsig: return std::string(xmlns::kDsig);
+    case SdtNamespace::kWs: return settings_.ws_namespace;
     case SdtNamespace::kText: return def.ns_text;
     case SdtNamespace::kNone: break;
   }
-  return no_namespace_;
+  return "";
 }
 
 }  // namespace einvoice

@@ -1,6 +1,7 @@
 // SdtTypes: the data types of one run: the classes by name, the type
 // metadata (_objidx, loaded once from _sdtdata by the first type made),
-// the namespaces the classes name, and where tables and files are found.
+// and where tables, files and the namespaces the classes name (the
+// library's settings) are found.
 //
 // Make() is the only way a class is made by name, a class named in the
 // metadata included: only registered classes exist, and only while their
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "einvoice/invoice_settings.h"
 #include "einvoice/sdt_class.h"
 #include "einvoice/sdt_metadata.h"
 #include "einvoice/xsdt.h"
@@ -28,19 +30,12 @@
 
 namespace einvoice {
 
-// The namespaces that the classes write, settings of the library; their
-// values are the tax authority's and the W3C's published ones.
-struct SdtNamespaces {
-  std::string cfe = "http://cfe.dgi.gub.uy";
-  std::string dsig = "http://www.w3.org/2000/09/xmldsig#";
-  std::string ws = "http://dgi.gub.uy";
-};
-
 class SdtTypes {
  public:
-  // REQUIRES: `tables` and `files` outlive this object and every data
-  // type it makes.
-  SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files);
+  // REQUIRES: `tables`, `files` and `settings` outlive this object and
+  // every data type it makes.
+  SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files,
+           const InvoiceSettings& settings);
   SdtTypes(const SdtTypes&) = delete;
   SdtTypes& operator=(const SdtTypes&) = delete;
 
@@ -64,8 +59,9 @@ class SdtTypes {
   // Drops the loaded metadata; the next Make() loads it again.
   void Reset() { objidx_.reset(); }
 
-  SdtNamespaces& namespaces() { return namespaces_; }
-  const std::string& NamespaceOf(const SdtClassDef& def) const;
+  // The namespace a class writes: the tax authority's CFE or web-service
+  // namespace of the settings, the XML-DSig one, or the class's own.
+  std::string NamespaceOf(const SdtClassDef& def) const;
   const runtime::FileResolver& files() const { return files_; }
 
   // For the data types: makes a registered class with the metadata held
@@ -79,8 +75,7 @@ class SdtTypes {
   std::map<std::string, const SdtClassDef*> classes_;  // by lower-case name
   std::function<bool()> available_;
   std::unique_ptr<XObjIndex> objidx_;
-  SdtNamespaces namespaces_;
-  std::string no_namespace_;
+  const InvoiceSettings& settings_;
 };
 
 }  // namespace einvoice

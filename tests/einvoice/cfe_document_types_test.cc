@@ -23,6 +23,16 @@ TEST_F(CfeDocument, ANewDocumentIsAnEmptyCfeElement) {
   EXPECT_TRUE(cfe->EsNulo());
 }
 
+TEST_F(CfeDocument, TheNamespacesAreTheLibrarysSettings) {
+  settings.cfe_namespace = "urn:test:cfe";
+  settings.ws_namespace = "urn:test:ws";
+  EXPECT_EQ(Make("dgi_CFEDefType")->xmlnspace(), "urn:test:cfe");
+  EXPECT_EQ(Make("dgi_IdDoc_Fact")->xmlnspace(), "urn:test:cfe");
+  EXPECT_EQ(Make("dgi_CFEDefTypeeFact")->xmlnspace(), "");
+  EXPECT_EQ(Make("WS_eFacturaData")->xmlnspace(), "urn:test:ws");
+  EXPECT_EQ(Make("dgiSignatureType")->xmlnspace(), "http://www.w3.org/2000/09/xmldsig#");
+}
+
 TEST_F(CfeDocument, OneValueDeepInsideWritesItsKindHeaderAndIdOnly) {
   auto cfe = Make("dgi_CFEDefType");
   SetAt(*cfe, "efact.encabezado.iddoc", "nro", Value::Num(5));

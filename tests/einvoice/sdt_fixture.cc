@@ -83,7 +83,7 @@ void SdtTest::SetUp() {
   dir = tmp->path();
   files.set_dir(dir);
   env = xbase::Environment::Main(files);
-  types = std::make_unique<SdtTypes>(*env, files);
+  types = std::make_unique<SdtTypes>(*env, files, settings);
   AddClasses(*types);
   WriteMetadata(Records());
 }

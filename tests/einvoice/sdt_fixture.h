@@ -63,6 +63,7 @@ class SdtTest : public ::testing::Test {
   std::filesystem::path dir;
   runtime::FileResolver files;
   std::unique_ptr<xbase::Environment> env;
+  InvoiceSettings settings;
   std::unique_ptr<SdtTypes> types;
 };
 
