@@ -3,21 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "platform/xml/xml_writer.h"
+
 namespace einvoice {
 
-std::string EscapeXmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string EscapeXmlText(std::string_view text) { return xml::Escape(text, false); }
 
 std::string UnescapeXmlText(std::string_view text) {
   static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {{

@@ -7,7 +7,8 @@
 
 namespace einvoice {
 
-// '&' first, then '<' and '>', as character references.
+// '&', '<' and '>' as character references (xml::Escape: control bytes
+// that XML cannot carry are left out).
 std::string EscapeXmlText(std::string_view text);
 // The five predefined entity references back to their characters, in one
 // pass (so "&amp;lt;" gives "&lt;"); other references stay as written.
