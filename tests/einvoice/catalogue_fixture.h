@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cfe_samples.h"
 #include "einvoice/sdt_catalogue.h"
 #include "sdt_fixture.h"
 
@@ -16,11 +17,8 @@ class CatalogueTest : public SdtTest {
   void AddClasses(SdtTypes& t) const override { AddCatalogue(t); }
   std::vector<SdtDataRecord> Records() const override { return CatalogueRecords(); }
 
-  // An e-invoice (kind eFact, type 111) of two lines with item codes, a
-  // sub-total, a global discount, a payment and the authorisation data;
-  // `nro` is its number.
+  // SampleInvoice and SampleEnvelope of the fixture's types.
   std::shared_ptr<Xsdt> Invoice(int nro = 123);
-  // An envelope to the tax authority holding the CFEs given.
   std::shared_ptr<Xsdt> Envelope(const std::vector<std::shared_ptr<Xsdt>>& cfes);
 
   // xmllint --schema with one of the authority's schemas; on refusal,
@@ -32,9 +30,6 @@ class CatalogueTest : public SdtTest {
 // put before every `end_tag`, as the signing puts the real one.
 std::string WithPlaceholderSignatures(const std::string& xml,
                                       const std::string& end_tag = "</CFE>");
-
-// Sets a member of the data type reached by `path` ("" for `obj` itself).
-void SetAt(Xsdt& obj, const std::string& path, const std::string& member, runtime::Value v);
 
 }  // namespace einvoice::testing
 

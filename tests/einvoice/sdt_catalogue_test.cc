@@ -2,7 +2,6 @@
 // metadata table holds their rows.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,6 +10,7 @@
 #include "einvoice/sdt_data_format.h"
 #include "platform/runtime/text.h"
 #include "platform/xml/xml_writer.h"
+#include "support/command.h"
 
 namespace einvoice {
 namespace {
@@ -103,13 +103,9 @@ TEST_F(ShippedMetadata, TheBuildsTableIsReadByAnIndependentReader) {
                                  "        print(r['PADRE'], r['XMLNAME'], r['COLECCION'])\n"
                                  "    if r['TIPOSDT'] == 'RsmnRsmnData' and r['MIEMBRO'] == 'montos':\n"
                                  "        print(r['ITEMCLASE'], r['ITEMXML'], r['XMLNAME'], r['ENVOLT'])\n");
-  const std::string cmd = "timeout 60 /usr/bin/python3 '" + script + "' '" + table + "' 2>&1";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
-  }
+  const std::string out =
+      testsupport::RunCommand("timeout 60 /usr/bin/python3 '" + script + "' '" + table + "' 2>&1")
+          .output;
   EXPECT_EQ(out, "17 " + std::to_string(CatalogueRecords().size()) +
                      "\n"
                      "53d01049-5263-4310-a2a0-7b2f4b829f90 Rsmn_Tck_CtaAj_Cont_Nota_Credi 0\n"

@@ -1,9 +1,9 @@
 #include "sdt_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "einvoice/sdt_data_format.h"
+#include "support/command.h"
 
 namespace einvoice::testing {
 
@@ -117,8 +117,7 @@ std::string SdtTest::Put(const std::string& name, const std::string& bytes) cons
 
 bool SdtTest::XmllintAccepts(const std::string& xml) const {
   const std::string path = Put("lint.xml", xml);
-  const std::string cmd = "timeout 60 xmllint --nonet --noout '" + path + "' 2>/dev/null";
-  return std::system(cmd.c_str()) == 0;
+  return testsupport::RunCommand("timeout 60 xmllint --nonet --noout '" + path + "' 2>/dev/null").ok();
 }
 
 }  // namespace einvoice::testing
