@@ -266,6 +266,7 @@ void Table::Release() {
   (void)UnlockAll();
   Unregister(dbf_);
   map_.Reset();
+  stored_ = {};
   std::filesystem::path dbf_path = dbf_.path();
   dbf_.Close();
   memo_.reset();

@@ -134,9 +134,19 @@ class Table : public RecordView {
   const uint8_t* record() const { return cur_; }
   bool deleted() const { return cur_[0] == '*'; }
 
+  // Every record's stored bytes at once, record n at (n - 1) *
+  // record_length(), for reading many records without moving the current
+  // one. Exclusive use only; pending changes are written first. Valid
+  // until the table next changes, packs or closes; nullptr when it has no
+  // records.
+  Result<const uint8_t*> StoredRecords();
+
   // The current record's field as a value (memo contents read from the
   // .fpt; the blank record gives the type's empty value).
   Result<runtime::Value> Get(size_t field) const;
+  // The field's value in a record's stored bytes (one of StoredRecords());
+  // safe to call from several threads at once.
+  Result<runtime::Value> GetFrom(const uint8_t* record, size_t field) const;
   Result<runtime::Value> Get(std::string_view field) const;
 
   // Replaces fields of the current record; all or nothing. On the blank
@@ -156,7 +166,9 @@ class Table : public RecordView {
   Status AppendValues(const std::vector<runtime::Value>& values);
 
   // Removes deleted records for good and compacts the memo file: written
-  // aside, then renamed over. Exclusive use only. Leaves no record current.
+  // aside, then renamed over. A table without memo fields that has nothing
+  // to remove is left as it is. Exclusive use only. Leaves no record
+  // current.
   Status Pack();
   // Removes every record. Exclusive use only; see Zap above.
   Status Zap();
@@ -190,6 +202,7 @@ class Table : public RecordView {
   Status CommitReplacement();
   // Lets go of the files and locks, writing nothing.
   void Release();
+  Result<bool> PackWouldKeepEverything();
   Status LoadWindow(uint32_t recno);
   Status ReadJump(uint64_t offset, uint8_t* to, size_t n);
   Status FlushWindow();
@@ -223,6 +236,7 @@ class Table : public RecordView {
   bool temporary_ = false;
 
   std::vector<uint8_t> blank_;   // a blank record
+  std::vector<uint8_t> stored_;  // StoredRecords() when the file cannot be mapped
   std::vector<uint8_t> window_;  // records win_first_.. in memory
   uint32_t window_capacity_ = 1;
   uint32_t win_first_ = 1;

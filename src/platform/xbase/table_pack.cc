@@ -21,6 +21,27 @@ Status NeedExclusive(const FileHandle& f, const char* what) {
 
 }  // namespace
 
+// Without memo fields, a table with no record marked deleted, whose file
+// holds exactly its header, its records and the end byte, would be
+// rewritten byte for byte.
+Result<bool> Table::PackWouldKeepEverything() {
+  Result<uint64_t> size = dbf_.Size();
+  if (!size.ok()) return size.status();
+  const size_t rl = header_.record_length;
+  const uint64_t end = header_.header_length + static_cast<uint64_t>(header_.record_count) * rl;
+  if (*size != end + 1) return false;
+  uint8_t last = 0;
+  Status s = dbf_.ReadAt(end, &last, 1);
+  if (!s.ok()) return s;
+  if (last != dbf::kEndOfFile) return false;
+  Result<const uint8_t*> records = StoredRecords();
+  if (!records.ok()) return records.status();
+  for (uint32_t i = 0; i < header_.record_count; ++i) {
+    if ((*records)[static_cast<size_t>(i) * rl] == dbf::kDeletedFlag) return false;
+  }
+  return true;
+}
+
 Status Table::Pack() {
   Status s = CheckWritable("pack");
   if (!s.ok()) return s;
@@ -33,6 +54,18 @@ Status Table::Pack() {
   std::vector<const Field*> memo_fields;
   for (const Field& f : header_.fields)
     if (f.is_memo()) memo_fields.push_back(&f);
+
+  if (memo_fields.empty()) {
+    Result<bool> same = PackWouldKeepEverything();
+    if (!same.ok()) return same.status();
+    if (*same) {
+      win_count_ = 0;
+      cur_ = blank_.data();
+      recno_ = 0;
+      if (index_) return index_->AfterPack();
+      return Status::OK();
+    }
+  }
 
   runtime::AsideFile dbf_aside(dbf_.path());
   Result<FileHandle> out = FileHandle::Create(dbf_aside.path());

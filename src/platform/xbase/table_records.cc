@@ -107,19 +107,41 @@ Status Table::FlushWindow() {
 
 
 
+Result<const uint8_t*> Table::StoredRecords() {
+  if (mode_ != OpenMode::kExclusive)
+    return Status::InvalidArgument("Table '" + dbf_.name() + "' must be open exclusively",
+                                   runtime::err::kExclusiveRequired);
+  Status s = FlushWindow();
+  if (!s.ok()) return s;
+  if (header_.record_count == 0) return static_cast<const uint8_t*>(nullptr);
+  const uint64_t bytes = static_cast<uint64_t>(header_.record_count) * header_.record_length;
+  if (map_.Covers(header_.header_length, bytes) ||
+      (map_.Map(dbf_) && map_.Covers(header_.header_length, bytes))) {
+    return map_.data() + header_.header_length;
+  }
+  stored_.resize(bytes);
+  s = dbf_.ReadAt(header_.header_length, stored_.data(), bytes);
+  if (!s.ok()) return s;
+  return static_cast<const uint8_t*>(stored_.data());
+}
+
 Result<runtime::Value> Table::Get(size_t field) const {
+  if (field < header_.fields.size() && at_phantom()) return EmptyValue(header_.fields[field]);
+  return GetFrom(cur_, field);
+}
+
+Result<runtime::Value> Table::GetFrom(const uint8_t* record, size_t field) const {
   if (field >= header_.fields.size())
     return Status::InvalidArgument("No such field", runtime::err::kFieldNotFound);
   const Field& f = header_.fields[field];
-  if (at_phantom()) return EmptyValue(f);
   if (f.is_memo()) {
-    uint32_t block = LoadMemoBlock(f, cur_ + f.offset, ascii_memo_);
+    uint32_t block = LoadMemoBlock(f, record + f.offset, ascii_memo_);
     if (!memo_ || block == 0) return runtime::Value::Text("");
     Result<std::string> text = memo_->Read(block);
     if (!text.ok()) return text.status();
     return runtime::Value::Text(std::move(*text));
   }
-  return DecodeField(f, cur_ + f.offset);
+  return DecodeField(f, record + f.offset);
 }
 
 Result<runtime::Value> Table::Get(std::string_view field) const {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/xbase/environment.h"
@@ -93,6 +95,54 @@ TEST_F(TablePackTest, ZapEmptiesTableAndMemoFile) {
   ASSERT_EQ(dbf.size(), hl + 8 + 1);
   EXPECT_EQ(dbf.substr(hl, 8), std::string("   9\x08\0\0\0", 8));
   EXPECT_EQ(Read("NOTES.FPT").size(), 9u * 64);
+}
+
+// A table without memo fields and with nothing to remove is left as it is:
+// the same file, the same bytes.
+TEST_F(TablePackTest, PackWithNothingToRemoveLeavesTheFileAlone) {
+  ASSERT_TRUE(env->Select(0).ok());
+  ASSERT_TRUE(env->Create("CODES", {{"Code", 'N', 3, 0}, {"Name", 'C', 5, 0}}).ok());
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(area().Insert({Value::Num(i), Value::Text("N" + std::to_string(i))}).ok());
+  }
+  ASSERT_TRUE(area().Flush().ok());
+  const std::string before = Read("CODES.DBF");
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat((dir / "CODES.DBF").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto ino = inode();
+  ASSERT_TRUE(area().Pack().ok());
+  EXPECT_EQ(area().record_count(), 4u);
+  EXPECT_EQ(inode(), ino);
+  ASSERT_TRUE(area().Go(3).ok());
+  EXPECT_EQ(area().Get("name")->text(), "N3   ");
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Read("CODES.DBF"), before);
+
+  // Bytes after the records, or a deleted record: rewritten.
+  Write("CODES.DBF", before + "junk");
+  ASSERT_TRUE(env->Use("codes").ok());
+  ASSERT_TRUE(area().Pack().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Read("CODES.DBF"), before);
+  EXPECT_NE(inode(), ino);
+  ASSERT_TRUE(env->Use("codes").ok());
+  ASSERT_TRUE(area().Go(2).ok());
+  ASSERT_TRUE(area().Delete().ok());
+  ASSERT_TRUE(area().Pack().ok());
+  EXPECT_EQ(area().record_count(), 3u);
+}
+
+// With memo fields a pack compacts the memo file even when no record goes.
+TEST_F(TablePackTest, PackWithNothingToRemoveStillCompactsTheMemoFile) {
+  ASSERT_TRUE(area().Flush().ok());
+  const size_t fpt_before = Read("NOTES.FPT").size();
+  ASSERT_TRUE(area().Pack().ok());
+  EXPECT_EQ(area().record_count(), 5u);
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_LT(Read("NOTES.FPT").size(), fpt_before);
 }
 
 TEST_F(TablePackTest, PackOfAnEmptyTable) {
