@@ -1,5 +1,6 @@
-// The index commands over a table: open its structural index, INDEX ON,
-// SET INDEX TO a named compound file, DELETE TAG.
+// The index commands over a table: open its structural index, INDEX ON
+// (one tag, or several from one pass), SET INDEX TO a named compound file,
+// DELETE TAG.
 #include <filesystem>
 
 #include "platform/runtime/error.h"
@@ -28,26 +29,56 @@ Result<CdxIndexSet*> SetOf(Table& table, const KeyFunctions& functions) {
   return set;
 }
 
-}  // namespace
-
-Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr, std::string_view tag,
-               const runtime::FileResolver* files, std::string_view file) {
-  // The tags live in this process's memory until written: no other user may
-  // change the table meanwhile.
+// The tags live in this process's memory until written: no other user may
+// change the table meanwhile.
+Status NeedExclusive(const Table& table) {
   if (table.mode() != OpenMode::kExclusive || table.read_only()) {
     return Status::InvalidArgument("Table '" + table.file_name() + "' must be open exclusively to index it",
                                    err::kExclusiveRequired);
   }
+  return Status::OK();
+}
+
+// The structural index file, made (in memory) when the table has none.
+CdxFile* Structural(Table& table, CdxIndexSet* set) {
+  if (set->structural() == nullptr) set->AddFile(CdxFile::Create(table.IndexPath()), true);
+  return set->structural();
+}
+
+}  // namespace
+
+Status IndexOnEach(Table& table, const KeyFunctions& functions, std::span<const TagSpec> tags,
+                   size_t* built) {
+  *built = 0;
+  Status s = NeedExclusive(table);
+  if (!s.ok()) return s;
+  Result<CdxIndexSet*> set = SetOf(table, functions);
+  if (!set.ok()) return set.status();
+  const bool made = (*set)->structural() == nullptr;
+  CdxFile* file = Structural(table, *set);
+  s = (*set)->BuildEach(file, tags, built);
+  if (*built == 0 && made) (*set)->DropFile(file);
+  if (*built > 0 && !table.has_structural_index_flag()) {
+    Status flag = table.SetStructuralIndexFlag(true);
+    if (!flag.ok()) {
+      *built = 0;
+      return flag;
+    }
+  }
+  return s;
+}
+
+Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr, std::string_view tag,
+               const runtime::FileResolver* files, std::string_view file) {
+  Status s = NeedExclusive(table);
+  if (!s.ok()) return s;
   Result<CdxIndexSet*> set = SetOf(table, functions);
   if (!set.ok()) return set.status();
   CdxFile* target = nullptr;
+  bool made = false;
   if (file.empty()) {
-    target = (*set)->structural();
-    if (target == nullptr) {
-      auto created = CdxFile::Create(table.IndexPath());
-      target = created.get();
-      (*set)->AddFile(std::move(created), true);
-    }
+    made = (*set)->structural() == nullptr;
+    target = Structural(table, *set);
   } else {
     if (files == nullptr) return Status::InvalidArgument("No directory to find " + std::string(file) + " in.");
     std::filesystem::path path = files->PathFor(file);
@@ -60,12 +91,14 @@ Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key
         f = std::move(*opened);
       } else {
         f = CdxFile::Create(path);
+        made = true;
       }
       target = f.get();
       (*set)->AddFile(std::move(f), false);
     }
   }
-  Status s = (*set)->Build(target, tag, key_expr);
+  s = (*set)->Build(target, tag, key_expr);
+  if (!s.ok() && made && target->tag_count() == 0) (*set)->DropFile(target);
   if (s.ok() && file.empty() && !table.has_structural_index_flag()) s = table.SetStructuralIndexFlag(true);
   return s;
 }

@@ -1,8 +1,11 @@
 #include "platform/xbase/cdx_index_set.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_system.h"
@@ -15,10 +18,12 @@ namespace xbase {
 
 namespace err = runtime::err;
 
-// The table's current record as key expressions see it.
+// A record of the table as key expressions see it: the current one, or
+// the stored bytes of one given by set_record().
 class CdxIndexSet::View : public RecordView {
  public:
-  explicit View(Table& table) : table_(table) {}
+  explicit View(const Table& table) : table_(table) {}
+  void set_record(const uint8_t* record) { record_ = record; }
   std::optional<KeyField> FindField(std::string_view name) const override {
     int i = table_.FieldIndex(name);
     if (i < 0) return std::nullopt;
@@ -26,18 +31,20 @@ class CdxIndexSet::View : public RecordView {
     return KeyField{i, f.type, f.width, f.decimals};
   }
   runtime::Value FieldValue(int index) const override {
-    Result<runtime::Value> v = table_.Get(static_cast<size_t>(index));
+    Result<runtime::Value> v = record_ ? table_.GetFrom(record_, static_cast<size_t>(index))
+                                       : table_.Get(static_cast<size_t>(index));
     return v.ok() ? *v : runtime::Value();
   }
   std::optional<std::string_view> RawField(int index) const override {
     const Field& f = table_.fields()[static_cast<size_t>(index)];
     if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D') return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(table_.record()) + f.offset,
+    return std::string_view(reinterpret_cast<const char*>(record_ ? record_ : table_.record()) + f.offset,
                             static_cast<size_t>(f.width));
   }
 
  private:
-  Table& table_;
+  const Table& table_;
+  const uint8_t* record_ = nullptr;
 };
 
 struct CdxIndexSet::Tag {
@@ -58,6 +65,12 @@ CdxIndexSet::~CdxIndexSet() = default;
 void CdxIndexSet::AddFile(std::unique_ptr<CdxFile> file, bool structural) {
   if (structural) structural_ = file.get();
   files_.push_back(std::move(file));
+  Refresh();
+}
+
+void CdxIndexSet::DropFile(CdxFile* file) {
+  if (file == structural_) structural_ = nullptr;
+  std::erase_if(files_, [file](const std::unique_ptr<CdxFile>& f) { return f.get() == file; });
   Refresh();
 }
 
@@ -147,43 +160,101 @@ std::optional<std::string> CdxIndexSet::KeyOf(const Tag& t) {
   return key;
 }
 
-Result<TagKeys> CdxIndexSet::Collect(const KeyExpression& key_expr, const KeyExpression* filter, bool unique) {
-  TagSorter sorter(key_expr.width());
-  uint32_t count = table_.record_count();
-  sorter.Reserve(count);
-  std::string key;
-  for (uint32_t r = 1; r <= count; ++r) {
-    Status s = table_.Go(r);
-    if (!s.ok()) return s;
-    if (filter != nullptr && !filter->EvaluateCondition(*view_)) continue;
-    key_expr.EvaluateKey(*view_, &key);
-    sorter.Add(key, r);
+namespace {
+
+// Below this many keys in all, a build stays on the calling thread.
+constexpr uint64_t kKeysPerThread = 200'000;
+constexpr unsigned kMaxThreads = 4;
+
+}  // namespace
+
+Status CdxIndexSet::Collect(std::span<Job> jobs) {
+  Result<const uint8_t*> records = table_.StoredRecords();
+  if (!records.ok()) return records.status();
+  const uint32_t count = table_.record_count();
+  const size_t length = table_.record_length();
+  auto run = [&](Job& job) {
+    View view(table_);
+    TagSorter sorter(job.key->width());
+    sorter.Reserve(count);
+    std::string key;
+    for (uint32_t r = 1; r <= count; ++r) {
+      view.set_record(*records + static_cast<size_t>(r - 1) * length);
+      if (job.filter != nullptr && !job.filter->EvaluateCondition(view)) continue;
+      job.key->EvaluateKey(view, &key);
+      sorter.Add(key, r);
+    }
+    job.keys = sorter.Finish(job.unique);
+  };
+  const uint64_t work = static_cast<uint64_t>(count) * jobs.size();
+  unsigned threads = std::min<unsigned>({static_cast<unsigned>(jobs.size()), kMaxThreads,
+                                         std::max(1u, std::thread::hardware_concurrency()),
+                                         static_cast<unsigned>(work / kKeysPerThread) + 1});
+  if (threads <= 1) {
+    for (Job& job : jobs) run(job);
+    return Status::OK();
   }
-  return sorter.Finish(unique);
+  // Each thread takes the next job not yet taken; the jobs share nothing
+  // but the table's stored bytes, which no one changes meanwhile.
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) run(jobs[i]);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+  return Status::OK();
 }
 
 Status CdxIndexSet::Build(CdxFile* file, std::string_view name, std::string_view key_expr) {
-  std::string tag = runtime::ToUpperAscii(runtime::Trim(name));
-  if (tag.empty() || tag.size() > cdx::kTagNameLength) {
-    return Status::InvalidArgument("Invalid tag name '" + std::string(name) + "'.", err::kInvalidArgument);
+  const TagSpec tag{std::string(name), std::string(key_expr)};
+  size_t built = 0;
+  return BuildEach(file, std::span<const TagSpec>(&tag, 1), &built);
+}
+
+Status CdxIndexSet::BuildEach(CdxFile* file, std::span<const TagSpec> tags, size_t* built) {
+  *built = 0;
+  std::vector<CdxTagInfo> infos;
+  std::vector<KeyExpression> keys;
+  Status failure;
+  for (const TagSpec& spec : tags) {
+    std::string tag = runtime::ToUpperAscii(runtime::Trim(spec.name));
+    if (tag.empty() || tag.size() > cdx::kTagNameLength) {
+      failure = Status::InvalidArgument("Invalid tag name '" + spec.name + "'.", err::kInvalidArgument);
+      break;
+    }
+    Result<KeyExpression> key = KeyExpression::Compile(spec.key_expr, *view_, functions_);
+    if (!key.ok()) {
+      failure = key.status();
+      break;
+    }
+    if (key->type() != 'C') {
+      failure = Status::NotSupported("Only character keys are supported: " + key->text() + ".");
+      break;
+    }
+    if (key->width() == 0 || key->width() > cdx::kMaxKeyLength) {
+      failure = Status::InvalidArgument("Key too long: " + key->text() + ".", 112);
+      break;
+    }
+    infos.push_back({tag, key->text(), "", key->width(), false, false, false});
+    keys.push_back(std::move(*key));
   }
-  Result<KeyExpression> key = KeyExpression::Compile(key_expr, *view_, functions_);
-  if (!key.ok()) return key.status();
-  if (key->type() != 'C') {
-    return Status::NotSupported("Only character keys are supported: " + key->text() + ".");
-  }
-  if (key->width() == 0 || key->width() > cdx::kMaxKeyLength) {
-    return Status::InvalidArgument("Key too long: " + key->text() + ".", 112);
-  }
-  CdxTagInfo info{tag, key->text(), "", key->width(), false, false, false};
-  Result<TagKeys> keys = Collect(*key, nullptr, false);
-  if (!keys.ok()) return keys.status();
-  file->PutTag(info, std::move(*keys));
-  Status s = file->Save();
+  if (keys.empty()) return failure;
+  std::vector<Job> jobs;
+  for (const KeyExpression& k : keys) jobs.push_back({&k, nullptr, false, TagKeys(k.width())});
+  Status s = Collect(jobs);
+  if (!s.ok()) return s;
+  for (size_t i = 0; i < jobs.size(); ++i) file->PutTag(infos[i], std::move(jobs[i].keys));
+  s = file->Save();
   Refresh();
   if (!s.ok()) return s;
-  if (Tag* built = FindTag(tag)) built->checked = true;
-  return SetOrder(tag);
+  for (const CdxTagInfo& info : infos) {
+    if (Tag* t = FindTag(info.name)) t->checked = true;
+  }
+  *built = keys.size();
+  s = SetOrder(infos.back().name);
+  return s.ok() ? failure : s;
 }
 
 Status CdxIndexSet::Remove(std::string_view name) {
@@ -425,13 +496,18 @@ Status CdxIndexSet::AfterAppend(uint32_t recno) {
 }
 
 Status CdxIndexSet::AfterPack() {
+  std::vector<Job> jobs;
   for (Tag& t : tags_) {
     Status s = Maintainable(t);
     if (!s.ok()) return s;
-    Result<TagKeys> keys = Collect(*t.key, t.filter ? &*t.filter : nullptr, t.info().unique);
-    if (!keys.ok()) return keys.status();
+    jobs.push_back({&*t.key, t.filter ? &*t.filter : nullptr, t.info().unique, TagKeys(t.info().key_length)});
+  }
+  Status s = Collect(jobs);
+  if (!s.ok()) return s;
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    Tag& t = tags_[i];
     TagKeys* held = *t.file->Keys(t.index);  // Maintainable: the tag compiled
-    *held = std::move(*keys);
+    *held = std::move(jobs[i].keys);
     t.file->MarkChanged(t.index);
     t.checked = true;
   }

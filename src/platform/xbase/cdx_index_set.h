@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@
 #include "platform/xbase/table.h"
 
 namespace xbase {
+
+// A tag to build: its name and key expression.
+struct TagSpec {
+  std::string name;
+  std::string key_expr;
+};
 
 // What Table::Open calls to open a structural index. `functions` must
 // outlive every table opened with it.
@@ -42,6 +49,14 @@ IndexSetOpener CdxIndexOpener(const KeyFunctions& functions);
 Status IndexOn(Table& table, const KeyFunctions& functions, std::string_view key_expr,
                std::string_view tag, const runtime::FileResolver* files = nullptr,
                std::string_view file = "");
+// INDEX ON for several tags of the structural index at once: their keys
+// from one pass over the records, the file written once. The tags are
+// built in order up to the first that cannot be (a key that does not
+// compile, say); *built says how many were, and the status is that tag's
+// (OK when all were built). A failure to write the file builds none. The
+// last tag built becomes the order; the work area goes to the top.
+Status IndexOnEach(Table& table, const KeyFunctions& functions, std::span<const TagSpec> tags,
+                   size_t* built);
 // Opens the named compound file `file` with the table (its tags are then
 // kept up to date as well); NotFound when it is missing.
 Status OpenIndexFile(Table& table, const KeyFunctions& functions, const runtime::FileResolver& files,
@@ -58,11 +73,19 @@ class CdxIndexSet : public IndexSet {
   CdxIndexSet& operator=(const CdxIndexSet&) = delete;
 
   void AddFile(std::unique_ptr<CdxFile> file, bool structural);
+  // Takes `file` out of the set without saving it (a file made for a tag
+  // that could not be built, so that no empty file is left behind).
+  void DropFile(CdxFile* file);
   CdxFile* structural() const;
   // The open file named `path`, or nullptr.
   CdxFile* FileAt(const std::filesystem::path& path) const;
   // Builds tag `name` on `key_expr` into `file` (one of this set's files).
   Status Build(CdxFile* file, std::string_view name, std::string_view key_expr);
+  // Builds `tags` into `file` from one pass over the records, the file
+  // written once: the tags in order up to the first that cannot be built.
+  // *built says how many were; returns the status of the one that was not
+  // (OK when all were). A failure to write builds none.
+  Status BuildEach(CdxFile* file, std::span<const TagSpec> tags, size_t* built);
   Status Remove(std::string_view tag);
 
   // IndexSet.
@@ -88,6 +111,15 @@ class CdxIndexSet : public IndexSet {
  private:
   struct Tag;
   class View;
+  // One tag's keys to collect: every record that `filter` (when given)
+  // accepts, sorted into `keys`, only the first record of a key when
+  // `unique`.
+  struct Job {
+    const KeyExpression* key;
+    const KeyExpression* filter;
+    bool unique;
+    TagKeys keys;
+  };
   void Refresh();
   Tag* FindTag(std::string_view name);
   Result<TagKeys*> Keys(Tag& t);
@@ -95,8 +127,10 @@ class CdxIndexSet : public IndexSet {
   Status Maintainable(const Tag& t) const;
   // The tag's key of the current record; nullopt when its filter rejects it.
   std::optional<std::string> KeyOf(const Tag& t);
-  // Every record's key, sorted (moves the table's current record).
-  Result<TagKeys> Collect(const KeyExpression& key, const KeyExpression* filter, bool unique);
+  // The jobs' keys from the table's stored records, the jobs side by side
+  // on several threads when there are many keys in all (the key functions
+  // are then called from those threads).
+  Status Collect(std::span<Job> jobs);
   Result<uint32_t> Step(uint32_t recno, bool forward);
   Status SaveAll();
 

@@ -126,20 +126,60 @@ class ArithNode : public Node {
   NodePtr a_, b_;
 };
 
+// Whether the stored text of an N field of `decimals` decimals is what
+// FormatNumber gives for its value at the field's own width: blanks, an
+// optional minus, the whole digits without leading zeros (one 0 when the
+// whole part is 0), then the point and exactly `decimals` digits; not a
+// negative zero; at most 15 digits, which a double carries exactly.
+bool CanonicalNumberText(std::string_view t, int decimals) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  bool negative = i < t.size() && t[i] == '-';
+  if (negative) ++i;
+  const size_t whole = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t whole_digits = i - whole;
+  if (whole_digits == 0 || (whole_digits > 1 && t[whole] == '0')) return false;
+  bool zero = whole_digits == 1 && t[whole] == '0';
+  if (decimals > 0) {
+    if (i >= t.size() || t[i] != '.') return false;
+    ++i;
+    for (int d = 0; d < decimals; ++d, ++i) {
+      if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+      zero = zero && t[i] == '0';
+    }
+  }
+  return i == t.size() && !(negative && zero) && whole_digits + static_cast<size_t>(decimals) <= 15;
+}
+
 class StrNode : public Node {
  public:
   StrNode(NodePtr n, int width, int decimals)
-      : Node('C', static_cast<uint32_t>(width)), n_(std::move(n)), decimals_(decimals) {}
+      : Node('C', static_cast<uint32_t>(width)), n_(std::move(n)), decimals_(decimals) {
+    // STR of an N field at its own width and decimals: its stored text,
+    // when that is in the form STR gives.
+    if (auto* f = dynamic_cast<const FieldNode*>(n_.get());
+        f && f->field().type == 'N' && f->field().width == width && f->field().decimals == decimals) {
+      field_ = f->field().index;
+    }
+  }
   Value Eval(const RecordView& r) const override {
     return Value::Text(runtime::FormatNumber(n_->Number(r), static_cast<int>(width()), decimals_));
   }
   void Append(const RecordView& r, std::string* out) const override {
+    if (field_ >= 0) {
+      if (auto raw = r.RawField(field_); raw && CanonicalNumberText(*raw, decimals_)) {
+        out->append(*raw);
+        return;
+      }
+    }
     out->append(runtime::FormatNumber(n_->Number(r), static_cast<int>(width()), decimals_));
   }
 
  private:
   NodePtr n_;
   int decimals_;
+  int field_ = -1;  // the field whose stored text may serve as it is
 };
 
 class DtosNode : public Node {

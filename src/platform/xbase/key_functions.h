@@ -2,7 +2,8 @@
 // the descending-key helpers). The engine evaluates a stored key whenever a
 // record changes, so a function must stay registered for as long as an index
 // that names it is open; a key naming an unregistered function does not
-// compile.
+// compile. A tag build evaluates keys on several threads at once, so a
+// function must be safe to call that way (keep no state between calls).
 #ifndef PLATFORM_XBASE_KEY_FUNCTIONS_H_
 #define PLATFORM_XBASE_KEY_FUNCTIONS_H_
 

@@ -280,6 +280,80 @@ TEST_F(CdxIndexSetTest, FirstTagCreatesTheFileAndSetsTheHeaderFlag) {
   EXPECT_EQ(stored["NUMDES"], (Entries{{" 9990", 3}, {" 9994", 1}, {" 9996", 2}}));
 }
 
+// Several tags from one pass hold what building them one by one gives:
+// with few records on the calling thread, with many side by side on
+// threads; pending changes to records count.
+TEST_F(CdxIndexSetTest, SeveralTagsFromOnePassMatchTagsBuiltOneByOne) {
+  const std::vector<TagSpec> tags = {{"t1", "STR(a,3)+b+STR(n,10)"},
+                                     {"t2", "DTOS(fecha)+STR(n,10)"},
+                                     {"t3", "STR(999-a,4)+tzddesc(fecha)"},
+                                     {"t4", "b"}};
+  for (uint32_t records : {300u, 60'000u}) {
+    SCOPED_TRACE(records);
+    const std::string one = "ONE" + std::to_string(records), each = "EACH" + std::to_string(records);
+    std::mt19937 rng(records);
+    for (const std::string& name : {one, each}) {
+      rng.seed(records);
+      ASSERT_TRUE(env->Select(0).ok());
+      ASSERT_TRUE(env->Create(name, {{"a", 'N', 3, 0}, {"b", 'C', 5, 0}, {"fecha", 'D', 8, 0}, {"n", 'N', 10, 0}}).ok());
+      for (uint32_t i = 1; i <= records; ++i) {
+        ASSERT_TRUE(area().Insert({Value::Num(static_cast<double>(rng() % 50) - 10),
+                                   Value::Text(std::string(1 + rng() % 5, static_cast<char>('A' + rng() % 3))),
+                                   Value::OfDate({rng() % 7 == 0 ? 0 : 2460000 + static_cast<int32_t>(rng() % 400)}),
+                                   Value::Num(static_cast<double>(i))}).ok());
+        if (i % 17 == 0) {
+          ASSERT_TRUE(area().Delete().ok());
+        }
+      }
+      // Changed in memory, not yet written.
+      ASSERT_TRUE(area().Go(2).ok());
+      ASSERT_TRUE(area().Replace("b", Value::Text("ZZZZZ")).ok());
+    }
+    ASSERT_TRUE(env->Select(std::string_view(each)).ok());
+    for (const TagSpec& t : tags) ASSERT_TRUE(IndexOn(*area().table(), fns, t.key_expr, t.name).ok());
+    ASSERT_TRUE(env->Select(std::string_view(one)).ok());
+    size_t built = 0;
+    ASSERT_TRUE(IndexOnEach(*area().table(), fns, tags, &built).ok());
+    EXPECT_EQ(built, tags.size());
+    EXPECT_EQ(area().order(), "T4");
+    EXPECT_TRUE(area().table()->has_structural_index_flag());
+    ASSERT_TRUE(env->CloseAll().ok());
+    auto from_one = Stored(one + ".CDX");
+    ASSERT_EQ(from_one.size(), tags.size());
+    EXPECT_EQ(from_one, Stored(each + ".CDX"));
+    EXPECT_EQ(from_one["T4"].front(), (std::pair<std::string, uint32_t>{"A    ", from_one["T4"].front().second}));
+    EXPECT_EQ(from_one["T4"].back().first, "ZZZZZ");
+  }
+}
+
+// The tags before the first that cannot be built are built; none after it.
+TEST_F(CdxIndexSetTest, SeveralTagsStopAtTheFirstThatCannotBeBuilt) {
+  ASSERT_TRUE(env->Create("T", {{"Nombre", 'C', 6, 0}, {"Num", 'N', 4, 0}}).ok());
+  for (int i : {5, 3, 9}) ASSERT_TRUE(area().Insert({Value::Text("N" + std::to_string(i)), Value::Num(i)}).ok());
+  const std::vector<TagSpec> tags = {
+      {"num", "STR(num,4)"}, {"nombre", "nombre"}, {"falta", "STR(nosuch,3)"}, {"despues", "nombre"}};
+  size_t built = 9;
+  Status s = IndexOnEach(*area().table(), fns, tags, &built);
+  EXPECT_EQ(s.error_number(), runtime::err::kVariableNotFound);
+  EXPECT_EQ(built, 2u);
+  EXPECT_EQ(area().order(), "NOMBRE");
+  ASSERT_TRUE(env->CloseAll().ok());
+  auto stored = Stored("T.CDX");
+  EXPECT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored["NUM"], (Entries{{"   3", 2}, {"   5", 1}, {"   9", 3}}));
+  // A first tag that cannot be built: no index file, no header flag.
+  ASSERT_TRUE(env->Create("U", {{"Nombre", 'C', 6, 0}}).ok());
+  s = IndexOnEach(*area().table(), fns, std::vector<TagSpec>{{"toolongname", "nombre"}}, &built);
+  EXPECT_EQ(s.error_number(), runtime::err::kInvalidArgument);
+  EXPECT_EQ(built, 0u);
+  EXPECT_FALSE(area().table()->has_structural_index_flag());
+  // The same for one tag.
+  EXPECT_EQ(IndexOn(*area().table(), fns, "STR(nosuch,3)", "falta").error_number(),
+            runtime::err::kVariableNotFound);
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_FALSE(files.Exists("U.CDX"));
+}
+
 // Three tags like the catalogue's; random edits; the upkept tags must hold
 // exactly what a fresh build gives.
 TEST_F(CdxIndexSetTest, IncrementalChangesMatchAFreshBuild) {

@@ -159,5 +159,49 @@ TEST(KeyExpression, BadExpressionsDoNotCompile) {
   }
 }
 
+// A record of one N(7,2) field whose stored text is given as it is.
+class StoredNumber : public RecordView {
+ public:
+  explicit StoredNumber(std::string text) : text_(std::move(text)) {}
+  std::optional<KeyField> FindField(std::string_view name) const override {
+    if (!runtime::EqualsNoCase(name, "f")) return std::nullopt;
+    return KeyField{0, 'N', 7, 2};
+  }
+  Value FieldValue(int) const override { return Value(); }  // only the stored text counts
+  std::optional<std::string_view> RawField(int) const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// STR of a number field at its own width keys what STR of its value gives,
+// whatever form the stored text takes (other writers', damaged ones).
+TEST(KeyExpression, StrOfAStoredNumberIsTheTextOfItsValue) {
+  const struct {
+    const char* stored;
+    const char* key;
+  } cases[] = {
+      {"  12.50", "  12.50"}, {"-999.99", "-999.99"}, {"   0.00", "   0.00"},
+      {"9999.99", "9999.99"}, {" 012.50", "  12.50"}, {"    .50", "   0.50"},
+      {"  -0.00", "   0.00"}, {"       ", "   0.00"}, {"   12.5", "  12.50"},
+      {"12.50  ", "  12.50"}, {"  -.5  ", "  -0.50"}, {"  1,5  ", "   1.50"},
+      {"    -12", " -12.00"}, {"  00.00", "   0.00"},
+  };
+  KeyFunctions fns;
+  for (const auto& c : cases) {
+    const StoredNumber record(c.stored);
+    Result<KeyExpression> e = KeyExpression::Compile("STR(f,7,2)", record, fns);
+    ASSERT_TRUE(e.ok());
+    std::string key;
+    e->EvaluateKey(record, &key);
+    EXPECT_EQ(key, c.key) << '"' << c.stored << '"';
+    // Another width or decimals goes by the value.
+    Result<KeyExpression> wider = KeyExpression::Compile("STR(f,8,2)", record, fns);
+    ASSERT_TRUE(wider.ok());
+    wider->EvaluateKey(record, &key);
+    EXPECT_EQ(key, std::string(" ") + c.key) << '"' << c.stored << '"';
+  }
+}
+
 }  // namespace
 }  // namespace xbase
