@@ -78,6 +78,41 @@ std::vector<std::string> SharedNameBreaches(const std::vector<const TableDefinit
   return out;
 }
 
+std::vector<std::string> KeyFieldBreaches(const IndexDefinition& index, const TableDefinition& table) {
+  std::map<std::string, const FieldDefinition*> fields;
+  for (const FieldDefinition& f : table.fields) fields.emplace(Stored(f.name), &f);
+  std::vector<std::string> out;
+  for (const TagDefinition& tag : index.tags) {
+    for (const KeyPart& p : tag.parts) {
+      const std::string where = index.table + "." + tag.name + " " + p.field;
+      auto it = fields.find(Stored(p.field));
+      if (it == fields.end()) {
+        out.push_back(where + ": no such field in " + table.table);
+        continue;
+      }
+      const FieldDefinition& f = *it->second;
+      bool fits = false;
+      switch (p.type) {
+        case 'N':
+          fits = f.type == 'N' && f.width == p.width && f.decimals == p.decimals;
+          break;
+        case 'C':
+          fits = f.type == 'C' && f.width == p.width;
+          break;
+        case 'D':
+        case 'T':
+          fits = f.type == p.type;
+          break;
+        case kDateOrDateTime:
+          fits = f.type == 'D' || f.type == 'T';
+          break;
+      }
+      if (!fits) out.push_back(where + ": the field is " + Describe(f));
+    }
+  }
+  return out;
+}
+
 int KeyPartLength(const KeyPart& part) {
   switch (part.type) {
     case 'N':
@@ -88,6 +123,8 @@ int KeyPartLength(const KeyPart& part) {
       return part.descending ? 15 : 8;
     case 'T':
       return part.descending ? 15 : 14;
+    case kDateOrDateTime:
+      return part.descending ? 15 : 0;
     default:
       return 0;
   }

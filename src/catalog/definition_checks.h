@@ -22,8 +22,15 @@ std::vector<std::string> FieldRuleBreaches(const TableDefinition& table);
 // 10-character name, has one type, width and decimals across `tables`.
 std::vector<std::string> SharedNameBreaches(const std::vector<const TableDefinition*>& tables);
 
+// The key parts of `index` that do not fit `table`, one line per part (empty
+// when all fit): each part must name a field of the table by its stored
+// name with the part's type (N with its width and decimals, C with its
+// width; a kDateOrDateTime part a D or T field).
+std::vector<std::string> KeyFieldBreaches(const IndexDefinition& index, const TableDefinition& table);
+
 // The length of a key part's encoded text, and of a whole key (the sum of
-// its parts).
+// its parts). A part of no known type mark (or an ascending
+// kDateOrDateTime part) has length 0.
 int KeyPartLength(const KeyPart& part);
 int KeyLength(const std::vector<KeyPart>& parts);
 

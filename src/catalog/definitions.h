@@ -27,9 +27,14 @@ struct TableDefinition {
   std::vector<FieldDefinition> fields;
 };
 
+// The type mark of a descending key part over a field that is a date or a
+// date-time as the existing table has it (a table no definition creates):
+// tzddesc gives the same 15 characters for both.
+inline constexpr char kDateOrDateTime = 'X';
+
 struct KeyPart {
   std::string field;  // stored name, lower case
-  char type = 'N';    // N, C, D or T
+  char type = 'N';    // N, C, D, T, or kDateOrDateTime (descending only)
   int width = 0;      // N and C
   int decimals = 0;   // N
   bool descending = false;
