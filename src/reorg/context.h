@@ -21,6 +21,8 @@ namespace err {
 constexpr int kValueDoesNotFit = 3001;
 // A conversion program ended before it had copied every record.
 constexpr int kConversionIncomplete = 3002;
+// A key part whose type mark has no encoding.
+constexpr int kUnknownKeyType = 3003;
 }  // namespace err
 
 struct Context {

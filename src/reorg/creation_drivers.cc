@@ -38,14 +38,7 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   settings.safety = false;
   tables.ApplySettings(settings);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
-  const std::vector<int>& reorg_set = ReorgIndexProgramNumbers();
-  for (int n : IndexProgramNumbers()) {
-    const std::string name = ProgramName("tzi", n);
-    // The index catalogue's programs are not built yet; this version's set
-    // must be there.
-    const bool in_set = std::find(reorg_set.begin(), reorg_set.end(), n) != reorg_set.end();
-    if (in_set || rt.registry().IsRegistered(name)) CallWith(rt, name, flag);
-  }
+  for (int n : IndexProgramNumbers()) CallWith(rt, ProgramName("tzi", n), flag);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
 }
 

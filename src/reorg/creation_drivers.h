@@ -12,9 +12,7 @@
 //
 // Every program on the lists is called by name: one that is not registered
 // is an error of the general case (runtime::err::kProcedureNotFound), like
-// a failure inside a program. Until the index catalogue is built, chkindx
-// passes over its numbers that have no program; this version's six index
-// programs are always called. Nothing is checked before a program runs: a
+// a failure inside a program. Nothing is checked before a program runs: a
 // failure ends the driver (runtime::ProgramFailed), and nothing after it
 // runs.
 #ifndef REORG_CREATION_DRIVERS_H_

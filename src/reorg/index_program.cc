@@ -18,10 +18,26 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   open.without_missing_index = true;
   ctx.Do([&] { return ctx.tables.Open(table, open); });
   if (!check) ctx.Do([&] { return ctx.tables.Pack(); });
+  // The engine builds every tag it can from one pass at the first tag; a
+  // tag it did not build is then built as a statement of its own, so that
+  // its failure reaches the error handler at its place among the messages.
+  std::vector<TableEngine::TagBuild> batch;
   for (const catalog::TagDefinition& tag : index.tags) {
+    xbase::Result<std::string> key = KeyExpression(tag.parts);
+    if (!key.ok()) break;
+    batch.push_back({tag.name, *key});
+  }
+  size_t built = 0;
+  for (size_t i = 0; i < index.tags.size(); ++i) {
+    const catalog::TagDefinition& tag = index.tags[i];
     if (!check) ctx.Message("Creando el índice " + runtime::ToUpperAscii(tag.name) + " ...");
-    const std::string key = KeyExpression(tag.parts);
-    ctx.Do([&] { return ctx.tables.BuildTag(tag.name, key); });
+    if (i == 0 && !batch.empty()) built = ctx.tables.BuildTags(batch);
+    if (i >= built) {
+      ctx.Do([&] {
+        xbase::Result<std::string> key = KeyExpression(tag.parts);
+        return key.ok() ? ctx.tables.BuildTag(tag.name, *key) : key.status();
+      });
+    }
     ctx.Message(" ");
   }
 }

@@ -1,5 +1,7 @@
 #include "reorg/key_expression.h"
 
+#include "reorg/context.h"
+
 namespace reorg {
 
 std::string LargestValueText(int width, int decimals) {
@@ -17,7 +19,7 @@ std::string Str(const std::string& what, int width, int decimals) {
 
 }  // namespace
 
-std::string KeyPartExpression(const catalog::KeyPart& part) {
+xbase::Result<std::string> KeyPartExpression(const catalog::KeyPart& part) {
   switch (part.type) {
     case 'N':
       if (part.descending) {
@@ -31,16 +33,23 @@ std::string KeyPartExpression(const catalog::KeyPart& part) {
       return part.descending ? "TZDDESC(" + part.field + ")" : "DTOS(" + part.field + ")";
     case 'T':
       return part.descending ? "TZDDESC(" + part.field + ")" : "TTOC(" + part.field + ",1)";
-    default:
-      return part.field;
+    case catalog::kDateOrDateTime:
+      if (part.descending) return "TZDDESC(" + part.field + ")";
+      break;
   }
+  return xbase::Status::InvalidArgument(
+      "Key part " + part.field + " has no encoding for its type '" + std::string(1, part.type) +
+          (part.descending ? "' descending." : "' ascending."),
+      err::kUnknownKeyType);
 }
 
-std::string KeyExpression(const std::vector<catalog::KeyPart>& parts) {
+xbase::Result<std::string> KeyExpression(const std::vector<catalog::KeyPart>& parts) {
   std::string e;
   for (const catalog::KeyPart& p : parts) {
+    xbase::Result<std::string> part = KeyPartExpression(p);
+    if (!part.ok()) return part.status();
     if (!e.empty()) e += "+";
-    e += KeyPartExpression(p);
+    e += *part;
   }
   return e;
 }

@@ -10,9 +10,13 @@
 //   C(w) desc    TZDESC(f)
 //   D            DTOS(f)                YYYYMMDD
 //   T            TTOC(f,1)              YYYYMMDDhhmmss
-//   D/T desc     TZDDESC(f)             15 characters
+//   D desc, T desc, D/T desc
+//                TZDDESC(f)             15 characters
 //
-// A key is its parts joined by "+"; its length is the sum of theirs.
+// A key is its parts joined by "+"; its length is the sum of theirs. A part
+// of any other type mark (an ascending D/T part among them) has no
+// expression: an error of the general case (err::kUnknownKeyType), never a
+// key of another length.
 #ifndef REORG_KEY_EXPRESSION_H_
 #define REORG_KEY_EXPRESSION_H_
 
@@ -20,15 +24,16 @@
 #include <vector>
 
 #include "catalog/definition_checks.h"
+#include "platform/xbase/status.h"
 
 namespace reorg {
 
 // The largest value of an N(w,d) field, as text: "99", "9999999.999".
 std::string LargestValueText(int width, int decimals);
 
-std::string KeyPartExpression(const catalog::KeyPart& part);
+xbase::Result<std::string> KeyPartExpression(const catalog::KeyPart& part);
 
-std::string KeyExpression(const std::vector<catalog::KeyPart>& parts);
+xbase::Result<std::string> KeyExpression(const std::vector<catalog::KeyPart>& parts);
 
 }  // namespace reorg
 

@@ -1,5 +1,6 @@
 #include "reorg/reorg_programs.h"
 
+#include "catalog/indexes/index_definitions.h"
 #include "catalog/tables/table_definitions.h"
 #include "reorg/conversion_program.h"
 #include "reorg/create_program.h"
@@ -14,6 +15,7 @@ void RegisterReorgPrograms(const Context& ctx) {
   RegisterDescKeyFunctions(ctx.rt.registry(), ctx.rt.dispatcher());
   RegisterCreatePrograms(ctx, catalog::TableDefinitions());
   RegisterCreatePrograms(ctx, ReorgTableDefinitions());
+  RegisterIndexPrograms(ctx, catalog::IndexDefinitions());
   RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
   RegisterConversionPrograms(ctx, ReorgConversions());
   RegisterReorgSteps(ctx);

@@ -76,6 +76,19 @@ class TableEngine {
   virtual xbase::Status Pack() = 0;
   // Builds a tag of the structural index; the first tag creates the file.
   virtual xbase::Status BuildTag(std::string_view tag, std::string_view key_expression) = 0;
+  // Builds `tags` as BuildTag would one after another, where the engine can
+  // do better (one pass over the records, the index file written once), and
+  // returns how many it built, in order; it stops before the first it could
+  // not build and reports nothing. The caller builds the rest by BuildTag.
+  // An engine without the means builds none.
+  struct TagBuild {
+    std::string name;
+    std::string key_expression;
+  };
+  virtual size_t BuildTags(const std::vector<TagBuild>& tags) {
+    (void)tags;
+    return 0;
+  }
   virtual xbase::Status GoTop() = 0;
   virtual xbase::Status GoBottom() = 0;
   virtual xbase::Status Go(uint32_t recno) = 0;

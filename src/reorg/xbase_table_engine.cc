@@ -88,6 +88,16 @@ Status XbaseTableEngine::BuildTag(std::string_view tag, std::string_view key_exp
   return area().GoTop();
 }
 
+size_t XbaseTableEngine::BuildTags(const std::vector<TagBuild>& tags) {
+  if (!NeedTable().ok()) return 0;
+  std::vector<xbase::TagSpec> specs;
+  for (const TagBuild& t : tags) specs.push_back({t.name, t.key_expression});
+  size_t built = 0;
+  (void)xbase::IndexOnEach(*area().table(), functions_, specs, &built);
+  if (built > 0 && !area().GoTop().ok()) return 0;
+  return built;
+}
+
 Status XbaseTableEngine::GoTop() { return area().GoTop(); }
 Status XbaseTableEngine::GoBottom() { return area().GoBottom(); }
 Status XbaseTableEngine::Go(uint32_t recno) { return area().Go(recno); }

@@ -45,6 +45,7 @@ class XbaseTableEngine : public TableEngine {
   xbase::Status SetOrder(std::string_view tag) override;
   xbase::Status Pack() override;
   xbase::Status BuildTag(std::string_view tag, std::string_view key_expression) override;
+  size_t BuildTags(const std::vector<TagBuild>& tags) override;
   xbase::Status GoTop() override;
   xbase::Status GoBottom() override;
   xbase::Status Go(uint32_t recno) override;

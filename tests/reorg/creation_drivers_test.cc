@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,54 +112,68 @@ TEST_F(DriversTest, CreateIgnoresTheLockStatus) {
   EXPECT_EQ(calls.back(), "tzt0391");
 }
 
+// What chkindx runs: every index number's program, in ascending order.
+std::vector<std::string> IndexCalls(const std::string& flag) {
+  std::vector<std::string> c;
+  for (int n : IndexProgramNumbers()) c.push_back(ProgramName("tzi", n) + " " + flag);
+  return c;
+}
+
 TEST_F(DriversTest, ChkindxPassesTheFlagToEveryIndexProgramInOrder) {
-  for (int n : {479, 1, 478, 474, 165, 477, 475, 476}) Program(ProgramName("tzi", n));
-  Program("tzi0010");  // no such number in the list
+  // Registered in descending order; tzi0010 is on no list.
+  const std::vector<int>& numbers = IndexProgramNumbers();
+  for (auto n = numbers.rbegin(); n != numbers.rend(); ++n) Program(ProgramName("tzi", *n));
+  Program("tzi0010");
   ASSERT_TRUE(Run("chkindx", {Value::Logical(true)}).ok());
-  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0001 true", "tzi0165 true",
-                                 "tzi0474 true", "tzi0475 true", "tzi0476 true", "tzi0477 true",
-                                 "tzi0478 true", "tzi0479 true", "close all"));
+  std::vector<std::string> expected = {"safety off", "close all"};
+  for (const std::string& c : IndexCalls("true")) expected.push_back(c);
+  expected.push_back("close all");
+  EXPECT_EQ(calls, expected);
 }
 
 TEST_F(DriversTest, ChkindxWithoutFlagRebuilds) {
-  for (int n : ReorgIndexProgramNumbers()) Program(ProgramName("tzi", n));
+  for (int n : IndexProgramNumbers()) Program(ProgramName("tzi", n));
   ASSERT_TRUE(Run("chkindx").ok());
-  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0165 false", "tzi0474 false",
-                                 "tzi0476 false", "tzi0477 false", "tzi0478 false", "tzi0479 false",
-                                 "close all"));
-}
-
-TEST_F(DriversTest, AMissingIndexProgramOfTheReorganizationSetEndsChkindx) {
-  for (int n : ReorgIndexProgramNumbers()) {
-    if (n != 476) Program(ProgramName("tzi", n));
-  }
-  const runtime::CallResult r = Run("chkindx");
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error.number, runtime::err::kProcedureNotFound);
-  EXPECT_THAT(calls, ElementsAre("safety off", "close all", "tzi0165 false", "tzi0474 false"));
+  ASSERT_EQ(calls.size(), IndexProgramNumbers().size() + 3);
+  EXPECT_EQ(calls[2], "tzi0001 false");
+  EXPECT_EQ(calls[calls.size() - 2], "tzi0479 false");
 }
 
 TEST_F(DriversTest, IndicesWrapsTheRebuildInTheWaitWindow) {
-  for (int n : ReorgIndexProgramNumbers()) Program(ProgramName("tzi", n));
+  for (int n : IndexProgramNumbers()) Program(ProgramName("tzi", n));
   ASSERT_TRUE(Run("indices").ok());
-  EXPECT_THAT(calls, ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false",
-                                 "tzi0474 false", "tzi0476 false", "tzi0477 false", "tzi0478 false",
-                                 "tzi0479 false", "close all", "tzauxwin RESET"));
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              ElementsAre("tzauxwin SET", "safety off", "close all"));
+  EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()),
+              ElementsAre("close all", "tzauxwin RESET"));
 }
 
 TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {
-  Program("tzi0165");
+  for (int n : IndexProgramNumbers()) Program(ProgramName("tzi", n));
   rt.registry().Register("", "tzi0309", [this](runtime::Args) -> Value {
     calls.push_back("tzi0309");
     rt.dispatcher().Raise(
-        runtime::MakeError(runtime::err::kFileDoesNotExist, "File 'TZIMP.dbf' does not exist."));
+        runtime::MakeError(runtime::err::kFileDoesNotExist, "File 'KSESION.dbf' does not exist."));
   });
-  Program("tzi0474");
   const runtime::CallResult r = Run("indices");
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
-  EXPECT_THAT(calls,
-              ElementsAre("tzauxwin SET", "safety off", "close all", "tzi0165 false", "tzi0309"));
+  EXPECT_EQ(calls.back(), "tzi0309");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzi0308 false"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzi0310 false"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzauxwin RESET"), 0);
+}
+
+TEST_F(DriversTest, AnIndexNumberWithoutAProgramIsAnError) {
+  for (int n : IndexProgramNumbers()) {
+    if (n != 23) Program(ProgramName("tzi", n));
+  }
+  const runtime::CallResult r = Run("chkindx");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kProcedureNotFound);
+  EXPECT_NE(r.error.message.find("TZI0023"), std::string::npos) << r.error.message;
+  EXPECT_EQ(calls.back(), "tzi0022 false");
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
-// indices and chkindx over this version's six index programs, with the
-// shell's real message routing and wait window.
+// indices and chkindx over every index program (the catalogue's and this
+// version's six), with the shell's real message routing and wait window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "catalog/indexes/index_definitions.h"
+#include "catalog/stand_in_table.h"
+#include "platform/runtime/text.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/index_program.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
 #include "shell/tz_msgw.h"
 #include "window_fixture.h"
@@ -13,13 +19,21 @@
 namespace reorg {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+
+// Every index definition by number.
+std::map<int, const catalog::IndexDefinition*> AllIndexes() {
+  std::map<int, const catalog::IndexDefinition*> all;
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all[d.number] = &d;
+  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all[d.number] = &d;
+  return all;
+}
 
 class IndexDriversTest : public WindowTest {
  protected:
   IndexDriversTest() : ctx{rt, tables, nullptr, nullptr} {
     RegisterCreationDrivers(rt, tables);
+    RegisterIndexPrograms(ctx, catalog::IndexDefinitions());
     RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
     // The real routing, watched: the wait window's line after every message.
     rt.registry().Register("", "tz_msgw", [this](runtime::Args a) {
@@ -29,12 +43,13 @@ class IndexDriversTest : public WindowTest {
       wait_line.push_back(line && !line->lines().empty() ? line->lines().back() : "<none>");
       return Value();
     });
-    tables.AddTable("CONTRAT", {{"CARPTIPO", 'C', 4, 0}, {"CARPNRO", 'N', 9, 0}, {"FLDSUBCLI", 'N', 4, 0}});
-    tables.AddTable("DBBANC", {{"BCO_COD", 'N', 3, 0}, {"BCO_DES", 'C', 25, 0}});
-    tables.AddTable("ESCALA", {{"ESCACOD", 'N', 4, 0}});
-    tables.AddTable("ESCALON", {{"ESCACOD", 'N', 4, 0}, {"ESCALON", 'N', 10, 2}});
-    tables.AddTable("SUPERV", {{"SPERCOD", 'N', 4, 0}});
-    tables.AddTable("SPERCORR", {{"SPERCOD", 'N', 4, 0}, {"COD_CORRED", 'N', 3, 0}});
+    for (const auto& [n, d] : AllIndexes()) {
+      std::vector<FieldInfo> fields;
+      for (const catalog::FieldDefinition& f : catalog::StandInTable(*d).fields) {
+        fields.push_back({runtime::ToUpperAscii(f.name), f.type, f.width, f.decimals});
+      }
+      tables.AddTable(d->table, fields);
+    }
     tables.log.clear();
   }
 
@@ -45,55 +60,60 @@ class IndexDriversTest : public WindowTest {
 
 TEST_F(IndexDriversTest, IndicesWritesEveryAnnouncementIntoTheWaitWindowsLine) {
   bool wait_window_open = false;
-  rt.registry().Register("", "tzi0001", [&](runtime::Args) {
+  rt.registry().Register("", "tzi0001", [&](runtime::Args a) {
     wait_window_open = desk.windows().Exists("_wwait");
+    RunIndexProgram(ctx, catalog::IndexDefinitions().front(), a[0].IsTrue());
     return Value();
   });
   ASSERT_TRUE(rt.registry().Run("indices").ok());
   EXPECT_TRUE(wait_window_open);
-  std::vector<std::string> expected;
-  // Ascending table number: DBBANC (165) comes before CONTRAT (474).
-  for (const char* tag : {"BANC", "BANCDES", "CONTSC", "IESCALA", "ESCA", "ISUPERV", "SCOR",
-                          "SCORCORR"}) {
-    expected.push_back(" Creando el \xC3\xAD" "ndice " + std::string(tag) + " ...");
-    expected.push_back(" ");
+  // Table after table in ascending number, each packed first, its tags in
+  // their order.
+  std::vector<std::string> expected, packs;
+  for (const auto& [n, d] : AllIndexes()) {
+    packs.push_back("pack " + d->table);
+    for (const catalog::TagDefinition& t : d->tags) {
+      expected.push_back(" Creando el \xC3\xAD" "ndice " + runtime::ToUpperAscii(t.name) + " ...");
+      expected.push_back(" ");
+    }
   }
+  ASSERT_EQ(expected.size(), 2u * 954);
   EXPECT_THAT(wait_line, ElementsAreArray(expected));
-  // Table after table in ascending number, each packed first.
-  std::vector<std::string> packs;
+  std::vector<std::string> got_packs;
   for (const std::string& l : tables.log)
-    if (l.rfind("pack ", 0) == 0) packs.push_back(l);
-  EXPECT_THAT(packs, ElementsAre("pack DBBANC", "pack CONTRAT", "pack ESCALA", "pack ESCALON",
-                                 "pack SUPERV", "pack SPERCORR"));
+    if (l.rfind("pack ", 0) == 0) got_packs.push_back(l);
+  EXPECT_THAT(got_packs, ElementsAreArray(packs));
   EXPECT_FALSE(desk.windows().Exists("_wwait"));
   EXPECT_FALSE(desk.windows().Exists("_wmsg"));
   EXPECT_FALSE(tables.settings().safety);
 }
 
 TEST_F(IndexDriversTest, CheckModeOpensNothingWhenEveryIndexFileExists) {
-  for (const char* t : {"CONTRAT", "DBBANC", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
-    dir.Write(std::string(t) + ".CDX", "index");
-  }
+  for (const auto& [n, d] : AllIndexes()) dir.Write(d->table + ".CDX", "index");
   const Value check = Value::Logical(true);
   ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok());
-  EXPECT_THAT(tables.log, ElementsAre("close all", "close all"));
+  EXPECT_THAT(tables.log, ElementsAreArray({"close all", "close all"}));
   EXPECT_EQ(messages, 0);
 }
 
 TEST_F(IndexDriversTest, CheckModeBuildsOnlyAMissingIndexFileSilently) {
-  for (const char* t : {"CONTRAT", "DBBANC", "ESCALA", "ESCALON", "SPERCORR"}) {
-    dir.Write(std::string(t) + ".cdx", "index");
+  for (const auto& [n, d] : AllIndexes()) {
+    // Another case of the name is the same file.
+    if (d->table != "DEUDOR") dir.Write(runtime::ToLowerAscii(d->table) + ".cdx", "index");
   }
   const Value check = Value::Logical(true);
   ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok());
+  int tags = 0;
   for (const std::string& l : tables.log) {
     EXPECT_EQ(l.find("pack"), std::string::npos) << l;
     if (l.rfind("tag ", 0) == 0) {
-      EXPECT_EQ(l.rfind("tag SUPERV isuperv", 0), 0u) << l;
+      EXPECT_EQ(l.rfind("tag DEUDOR ", 0), 0u) << l;
+      ++tags;
     }
   }
-  // One empty line after the one tag, no announcement.
-  EXPECT_EQ(messages, 1);
+  // One empty line after each of DEUDOR's 20 tags, no announcement.
+  EXPECT_EQ(tags, 20);
+  EXPECT_EQ(messages, 20);
 }
 
 }  // namespace

@@ -40,15 +40,18 @@ class KeyEncodingTest : public ::testing::Test {
  protected:
   KeyEncodingTest() { RegisterDescKeyFunctions(functions); }
 
-  // The key of a one-part tag over a field f holding `v`.
-  std::string KeyOf(catalog::KeyPart part, Value v) {
+  // The key of a one-part tag over a field f holding `v`; `stored` is the
+  // field's type in the table (the part's own, unless given).
+  std::string KeyOf(catalog::KeyPart part, Value v, char stored = 0) {
     part.field = "f";
-    const OneField record(part.type, part.width, part.decimals, std::move(v));
-    xbase::Result<xbase::KeyExpression> e =
-        xbase::KeyExpression::Compile(KeyPartExpression(part), record, functions);
-    EXPECT_TRUE(e.ok()) << KeyPartExpression(part) << ": " << e.status().message();
+    const OneField record(stored ? stored : part.type, part.width, part.decimals, std::move(v));
+    xbase::Result<std::string> text = KeyPartExpression(part);
+    EXPECT_TRUE(text.ok()) << text.status().message();
+    if (!text.ok()) return "?";
+    xbase::Result<xbase::KeyExpression> e = xbase::KeyExpression::Compile(*text, record, functions);
+    EXPECT_TRUE(e.ok()) << *text << ": " << e.status().message();
     if (!e.ok()) return "?";
-    EXPECT_EQ(static_cast<int>(e->width()), catalog::KeyPartLength(part)) << KeyPartExpression(part);
+    EXPECT_EQ(static_cast<int>(e->width()), catalog::KeyPartLength(part)) << *text;
     std::string key;
     e->EvaluateKey(record, &key);
     return key;
@@ -84,8 +87,17 @@ TEST_F(KeyEncodingTest, EveryPartGivesItsText) {
       {"T desc noon of the day before", {"", 'T', 0, 0, true}, T(9998, 12, 31, 12, 0, 0),
        "       0.500000"},
       {"D desc empty", {"", 'D', 0, 0, true}, Value::OfDate({}), std::string(15, ' ')},
+      {"D desc 2024-01-01", {"", 'D', 0, 0, true}, D(2024, 1, 1), " 2912809.000000"},
+      {"D desc 2023-12-31", {"", 'D', 0, 0, true}, D(2023, 12, 31), " 2912810.000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyOf(c.part, c.value), c.key) << c.what;
+}
+
+TEST_F(KeyEncodingTest, ADateOrDateTimePartTakesItsFormFromTheField) {
+  const catalog::KeyPart part{"", catalog::kDateOrDateTime, 0, 0, true};
+  EXPECT_EQ(KeyOf(part, D(2024, 1, 1), 'D'), " 2912809.000000");
+  EXPECT_EQ(KeyOf(part, T(2024, 1, 1, 0, 0, 0), 'T'), " 2912809.000000");
+  EXPECT_EQ(KeyOf(part, T(2023, 12, 31, 18, 0, 0), 'T'), " 2912809.250000");
 }
 
 TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
@@ -103,7 +115,7 @@ TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
   } record;
   const std::vector<catalog::KeyPart> parts = {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}};
   xbase::Result<xbase::KeyExpression> e =
-      xbase::KeyExpression::Compile(KeyExpression(parts), record, functions);
+      xbase::KeyExpression::Compile(KeyExpression(parts).value(), record, functions);
   ASSERT_TRUE(e.ok()) << e.status().message();
   std::string key;
   e->EvaluateKey(record, &key);

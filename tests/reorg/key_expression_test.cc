@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reorg/context.h"
 #include "reorg/reorg_set.h"
 
 namespace reorg {
@@ -23,11 +24,29 @@ TEST(KeyExpressionTest, OneSpellingPerEncoding) {
       {{"fecha", 'D', 0, 0, true}, "TZDDESC(fecha)", 15},
       {{"cuando", 'T'}, "TTOC(cuando,1)", 14},
       {{"cuando", 'T', 0, 0, true}, "TZDDESC(cuando)", 15},
+      {{"carpfeco", catalog::kDateOrDateTime, 0, 0, true}, "TZDDESC(carpfeco)", 15},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KeyPartExpression(c.part), c.expression);
+    xbase::Result<std::string> e = KeyPartExpression(c.part);
+    ASSERT_TRUE(e.ok()) << c.expression;
+    EXPECT_EQ(*e, c.expression);
     EXPECT_EQ(catalog::KeyPartLength(c.part), c.length) << c.expression;
   }
+}
+
+TEST(KeyExpressionTest, APartWithoutAnEncodingIsAnErrorNotAShortKey) {
+  const catalog::KeyPart unknown[] = {
+      {"memo", 'M', 10}, {"f", 'L', 1}, {"f", '?', 4}, {"carpfeco", catalog::kDateOrDateTime}};
+  for (const catalog::KeyPart& p : unknown) {
+    const xbase::Result<std::string> e = KeyPartExpression(p);
+    ASSERT_FALSE(e.ok()) << p.type;
+    EXPECT_EQ(e.status().error_number(), err::kUnknownKeyType);
+    EXPECT_NE(e.status().message().find(p.field), std::string::npos) << e.status().message();
+    EXPECT_EQ(catalog::KeyPartLength(p), 0) << p.type;
+  }
+  // One bad part spoils the whole key.
+  const xbase::Result<std::string> key = KeyExpression({{"a", 'N', 3}, {"b", 'Q', 2}});
+  EXPECT_EQ(key.status().error_number(), err::kUnknownKeyType);
 }
 
 TEST(KeyExpressionTest, LargestValues) {
@@ -45,7 +64,7 @@ TEST(KeyExpressionTest, ThisVersionsTagsHaveTheirKeyLengths) {
       {"contsc", 17}, {"banc", 3},    {"bancdes", 25}, {"iescala", 4},
       {"esca", 14},   {"isuperv", 4}, {"scor", 7},     {"scorcorr", 3}};
   EXPECT_EQ(got, want);
-  EXPECT_EQ(KeyExpression(ReorgIndexDefinitions()[0].tags[0].parts),
+  EXPECT_EQ(KeyExpression(ReorgIndexDefinitions()[0].tags[0].parts).value(),
             "carptipo+STR(carpnro,9)+STR(fldsubcli,4)");
 }
 

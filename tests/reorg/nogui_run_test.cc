@@ -4,15 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "catalog/indexes/index_definitions.h"
 #include "catalog/tables/table_definitions.h"
 #include "support/temp_dir.h"
 
@@ -174,8 +177,8 @@ std::string SavedText(const std::string& name, const std::string& value) {
 
 // The creation road creates the catalogue's tables and then rebuilds the
 // index tags table after table; it stops at the first index program whose
-// table no step creates: ESCALA, which only the reorganization makes. The
-// old CONTRAT met on the way is packed and indexed like any other table.
+// table no step creates: KSESION, which the application's database holds
+// already. The old CONTRAT, further on, is left as it was.
 TEST_F(NoGuiRun, CreationStopsAtTheFirstIndexProgramWhoseTableIsMissing) {
   fs::remove(work / "DBBANC.DBF");
   fs::remove(work / "DBBANC.CDX");
@@ -198,22 +201,34 @@ TEST_F(NoGuiRun, CreationStopsAtTheFirstIndexProgramWhoseTableIsMissing) {
   for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
     expected.push_back("Creando la tabla " + t.table + " (Local).");
   }
-  for (const char* tag : {"BANC", "BANCDES", "CONTSC"}) {
-    expected.push_back(std::string("Creando el \xC3\xAD") + "ndice " + tag + " ...");
-    expected.push_back("");
+  // Every table created, in ascending index number, up to KSESION (309).
+  std::map<int, const catalog::IndexDefinition*> indexed;
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) indexed[d.number] = &d;
+  const catalog::IndexDefinition dbbanc{165, "tzi0165", "DBBANC", {{"banc", {}}, {"bancdes", {}}}};
+  indexed[165] = &dbbanc;
+  for (const auto& [n, d] : indexed) {
+    if (n >= 309) break;
+    for (const catalog::TagDefinition& t : d->tags) {
+      std::string tag = t.name;
+      for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      expected.push_back(std::string("Creando el \xC3\xAD") + "ndice " + tag + " ...");
+      expected.push_back("");
+    }
   }
   expected.push_back("Creacion no completada");
   EXPECT_THAT(Lines(out), ::testing::ElementsAreArray(expected));
-  EXPECT_THAT(ReadFile(dir.path() / "err.txt"), HasSubstr("ESCALA"));
+  EXPECT_THAT(ReadFile(dir.path() / "err.txt"), HasSubstr("KSESION"));
   const std::set<std::string> names = UpperNames(work);
   for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
     EXPECT_EQ(names.count(t.table + ".DBF"), 1u) << t.table;
   }
   EXPECT_EQ(names.count("DBBANC.CDX"), 1u);
-  EXPECT_EQ(names.count("ESCALA.DBF"), 0u);
+  EXPECT_EQ(names.count("ACREED.CDX"), 1u);
+  EXPECT_EQ(names.count("KSESION.DBF"), 0u);
   EXPECT_FALSE(fs::exists(work / "CPYMDL.DAT"));
   EXPECT_TRUE(fs::exists(work / "REORGPGM.GEN"));
-  EXPECT_EQ(Python(count_all, work), live);  // packed
+  // CONTRAT (474) is not reached.
+  EXPECT_NE(Python(count_all, work), live);
   EXPECT_EQ(Python(count_live, work), live);
 }
 
