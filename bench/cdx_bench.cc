@@ -6,17 +6,16 @@
 //
 // Prints the time of each phase and the peak resident memory of the
 // measured phases (the table is made first, outside them).
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/number_format.h"
 #include "platform/xbase/cdx_index_set.h"
@@ -24,30 +23,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::CpuSeconds;
+using bench::PeakMegabytes;
+using bench::ResetPeak;
+using bench::Seconds;
 using runtime::Value;
 using xbase::Result;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Processor time of this process (user + system): the figure that a busy
-// machine does not inflate.
-double CpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-// Peak resident memory since the last ResetPeak(), from /proc.
-long PeakMegabytes() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  }
-  return -1;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Check(const xbase::Status& s, const char* what) {
   if (!s.ok()) {

@@ -4,7 +4,7 @@
 //   table_bench [records] [directory]
 //
 // Prints the time of each phase and the peak resident memory.
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,23 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "platform/runtime/calendar.h"
 #include "platform/xbase/environment.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::PeakMegabytes;
+using bench::Seconds;
 using runtime::Value;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-long PeakMegabytes() {
-  rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024;
-}
 
 void Check(const xbase::Status& s, const char* what) {
   if (!s.ok()) {

@@ -1,0 +1,236 @@
+// The index rebuild over a whole database: chkindx in rebuild mode over
+// every table that has an index program, each holding the same number of
+// generated records (1 in 50 marked deleted); then one table of many
+// records with all its tags.
+//
+//   index_rebuild_bench [records per table] [big table] [big records] [runs]
+//                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
+//
+// Tables that no create program makes are built from their keys. Each
+// database is made first and indexed once, outside the measured run, so
+// that the run erases and rebuilds every index file as it would on a
+// user's database. Prints the wall and processor time of each run and the
+// peak resident memory of the second.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "catalog/indexes/index_definitions.h"
+#include "catalog/stand_in_table.h"
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/runtime.h"
+#include "platform/xbase/environment.h"
+#include "reorg/context.h"
+#include "reorg/creation_drivers.h"
+#include "reorg/forwarding_table_engine.h"
+#include "reorg/program_numbers.h"
+#include "reorg/reorg_programs.h"
+#include "reorg/reorg_set.h"
+#include "reorg/xbase_table_engine.h"
+
+namespace {
+
+using bench::Clock;
+using bench::CpuSeconds;
+using bench::PeakMegabytes;
+using bench::ResetPeak;
+using bench::Seconds;
+using runtime::Value;
+
+bool Check(const xbase::Status& s, const std::string& what) {
+  if (s.ok()) return true;
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), s.message().c_str());
+  return false;
+}
+
+// The layout of the table an index definition opens: this version's set
+// gives its own; the others are made from their keys.
+catalog::TableDefinition LayoutOf(const catalog::IndexDefinition& index) {
+  for (const catalog::TableDefinition& t : reorg::ReorgTableDefinitions()) {
+    const bool temporary = t.table.rfind("TZA", 0) == 0;
+    if (t.number == index.number && (temporary || t.table == index.table)) return t;
+  }
+  return catalog::StandInTable(index);
+}
+
+// A value for a field; about one in eight is blank or empty.
+Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
+  const bool blank = rng() % 8 == 0;
+  switch (f.type) {
+    case 'N': {
+      double top = 1;
+      for (int i = 0; i < f.width - (f.decimals ? f.decimals + 1 : 0) - 1; ++i) top *= 10;
+      double v = blank ? 0 : static_cast<double>(rng() % static_cast<uint64_t>(top));
+      for (int i = 0; i < f.decimals; ++i) v += static_cast<double>(rng() % 10) / 10;
+      return Value::Num(v, f.decimals);
+    }
+    case 'D':
+      return Value::OfDate({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
+                                            static_cast<int32_t>(rng() % 15000)});
+    case 'T':
+      return Value::OfDateTime({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
+                                                static_cast<int32_t>(rng() % 15000),
+                                static_cast<int32_t>(rng() % 86400) * 1000});
+    default: {
+      std::string s(blank ? 0 : 1 + rng() % static_cast<unsigned>(f.width), ' ');
+      for (char& c : s) c = static_cast<char>('A' + rng() % 26);
+      return Value::Text(s);
+    }
+  }
+}
+
+bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long records) {
+  const catalog::TableDefinition layout = LayoutOf(index);
+  std::vector<xbase::FieldSpec> specs;
+  for (const catalog::FieldDefinition& f : layout.fields) {
+    specs.push_back({f.name, f.type, f.width, f.decimals});
+  }
+  if (!Check(env.Create(index.table, specs), "create " + index.table)) return false;
+  std::mt19937 rng(static_cast<unsigned>(index.number));
+  std::vector<Value> values(layout.fields.size());
+  for (long i = 0; i < records; ++i) {
+    for (size_t f = 0; f < values.size(); ++f) values[f] = Generate(layout.fields[f], rng);
+    if (!Check(env.current().Insert(values), "insert into " + index.table)) return false;
+    if (rng() % 50 == 0 && !Check(env.current().table()->SetDeleted(true), "delete")) return false;
+  }
+  return Check(env.Close(), "close " + index.table);
+}
+
+// The engine, with the time spent in each kind of call added up.
+class TimedEngine : public reorg::ForwardingTableEngine {
+ public:
+  explicit TimedEngine(reorg::TableEngine& e) : ForwardingTableEngine(e) {}
+  double open = 0, close = 0, pack = 0, build = 0;
+
+  xbase::Status Open(std::string_view n, const reorg::OpenOptions& o) override {
+    return Timed(&open, [&] { return ForwardingTableEngine::Open(n, o); });
+  }
+  xbase::Status CloseCurrent() override {
+    return Timed(&close, [&] { return ForwardingTableEngine::CloseCurrent(); });
+  }
+  xbase::Status CloseAll() override {
+    return Timed(&close, [&] { return ForwardingTableEngine::CloseAll(); });
+  }
+  xbase::Status Pack() override {
+    return Timed(&pack, [&] { return ForwardingTableEngine::Pack(); });
+  }
+  xbase::Status BuildTag(std::string_view t, std::string_view k) override {
+    return Timed(&build, [&] { return ForwardingTableEngine::BuildTag(t, k); });
+  }
+  size_t BuildTags(const std::vector<TagBuild>& t) override {
+    Clock::time_point start = Clock::now();
+    size_t n = ForwardingTableEngine::BuildTags(t);
+    build += Seconds(start);
+    return n;
+  }
+  void Reset() { open = close = pack = build = 0; }
+
+ private:
+  template <class F>
+  xbase::Status Timed(double* sum, F&& call) {
+    Clock::time_point t = Clock::now();
+    xbase::Status s = call();
+    *sum += Seconds(t);
+    return s;
+  }
+};
+
+struct Run {
+  double wall = 0, cpu = 0;
+  long messages = 0;
+  bool ok = false;
+};
+
+// chkindx(false), timed.
+Run Rebuild(runtime::Runtime& rt, long* messages) {
+  *messages = 0;
+  const Value rebuild = Value::Logical(false);
+  Clock::time_point t = Clock::now();
+  const double cpu = CpuSeconds();
+  const runtime::CallResult r = rt.registry().Run("chkindx", runtime::Args(&rebuild, 1));
+  Run run{Seconds(t), CpuSeconds() - cpu, *messages, r.ok()};
+  if (!r.ok()) std::fprintf(stderr, "chkindx: %s\n", r.error.message.c_str());
+  return run;
+}
+
+void Report(const char* what, const Run& first, const Run& second) {
+  std::printf("%s\n  first build   %.3f s wall, %.3f s cpu\n", what, first.wall, first.cpu);
+  std::printf("  rebuild       %.3f s wall, %.3f s cpu, %ld messages, peak %ld MB%s\n", second.wall,
+              second.cpu, second.messages, PeakMegabytes(), first.ok && second.ok ? "" : "  FAILED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long records = argc > 1 ? std::atol(argv[1]) : 10'000;
+  const std::string big_table = argc > 2 ? argv[2] : "DEUDOR";
+  const long big_records = argc > 3 ? std::atol(argv[3]) : 1'000'000;
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 1;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("index-rebuild-bench-" + std::to_string(::getpid()));
+  bool ok = true;
+
+  std::vector<const catalog::IndexDefinition*> all;
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
+  for (const catalog::IndexDefinition& d : reorg::ReorgIndexDefinitions()) all.push_back(&d);
+
+  for (int pass = 0; pass < 2 && ok; ++pass) {
+    const bool whole = pass == 0;
+    const std::filesystem::path dir = root / (whole ? "whole" : "big");
+    std::filesystem::create_directories(dir);
+    runtime::Runtime rt(dir);
+    xbase::KeyFunctions functions;
+    reorg::RegisterDescKeyFunctions(functions);
+    auto env = xbase::Environment::Main(rt.files());
+    reorg::XbaseTableEngine xbase_engine(*env, functions);
+    TimedEngine engine(xbase_engine);
+    reorg::Context ctx{rt, engine, nullptr, nullptr};
+    long messages = 0;
+    rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
+      ++messages;
+      return Value();
+    });
+    reorg::RegisterReorgPrograms(ctx);
+    reorg::RegisterCreationDrivers(rt, engine);
+
+    Clock::time_point t = Clock::now();
+    long total = 0;
+    for (const catalog::IndexDefinition* d : all) {
+      if (whole) {
+        ok = ok && Fill(*env, *d, records);
+        total += records;
+      } else if (d->table == big_table) {
+        ok = ok && Fill(*env, *d, big_records);
+        total += big_records;
+      } else {
+        // Only the big table is rebuilt.
+        rt.registry().Register("", d->program, [](runtime::Args) { return Value(); });
+      }
+    }
+    if (!ok) break;
+    uintmax_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) bytes += e.file_size();
+    std::printf("%s: %ld records (%.0f MB) made in %.1f s\n",
+                whole ? "whole database" : big_table.c_str(), total, bytes / 1e6, Seconds(t));
+    const Run first = Rebuild(rt, &messages);
+    ok = first.ok;
+    for (int i = 0; i < runs && ok; ++i) {
+      ResetPeak();
+      engine.Reset();
+      const Run again = Rebuild(rt, &messages);
+      ok = again.ok;
+      Report(whole ? "whole database" : big_table.c_str(), first, again);
+      std::printf("  of which      open %.3f s, close %.3f s, pack %.3f s, tags %.3f s\n",
+                  engine.open, engine.close, engine.pack, engine.build);
+    }
+  }
+  std::filesystem::remove_all(root);
+  return ok ? 0 : 1;
+}
