@@ -12,6 +12,9 @@ namespace runtime {
 // does not fit, the decimals are dropped first; when even the integer part
 // does not fit, the result is `width` asterisks. Width 0 gives "".
 std::string FormatNumber(double value, int width, int decimals);
+// The same text written into out[0, width), without allocating in the
+// common case.
+void FormatNumberTo(double value, int width, int decimals, char* out);
 
 // True when FormatNumber(value, width, decimals) keeps every requested
 // decimal (it neither loses decimals nor overflows to asterisks).

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "platform/runtime/calendar.h"
@@ -45,37 +44,6 @@ bool FastParseDecimal(const uint8_t* p, int width, double* out) {
   return true;
 }
 
-
-// The decimal text of `value` right-aligned in `width` with `decimals`
-// places, as runtime::FormatNumber writes it; false when the value needs
-// FormatNumber's own handling (too wide, too large or too precise).
-bool FastDecimal(double value, int width, int decimals, uint8_t* out) {
-  static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (decimals < 0 || decimals > 9 || (decimals > 0 && decimals >= width - 1)) return false;
-  const double scaled = std::fabs(value) * kScale[decimals];
-  if (!(scaled < 4e15)) return false;
-  double whole = std::floor(scaled);
-  const double noise = scaled * 8 * std::numeric_limits<double>::epsilon() + 1e-12;
-  if (scaled - whole >= 0.5 - noise) whole += 1;
-  uint64_t n = static_cast<uint64_t>(whole);
-  char digits[32];
-  int len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0 || len <= decimals);
-  bool negative = value < 0 && whole != 0;
-  int total = len + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
-  if (total > width) return false;
-  uint8_t* p = out + width;
-  for (int i = 0; i < len; ++i) {
-    if (decimals > 0 && i == decimals) *--p = '.';
-    *--p = static_cast<uint8_t>(digits[i]);
-  }
-  if (negative) *--p = '-';
-  while (p > out) *--p = ' ';
-  return true;
-}
 
 Status Mismatch(const Field& f) {
   return Status::InvalidArgument("Data type mismatch for field " + f.name,
@@ -152,9 +120,7 @@ Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
     case 'N':
     case 'F': {
       if (!v.is_number()) return Mismatch(f);
-      if (FastDecimal(v.number(), f.width, f.decimals, p)) return Status::OK();
-      std::string s = runtime::FormatNumber(v.number(), f.width, f.decimals);
-      std::memcpy(p, s.data(), std::min<size_t>(s.size(), f.width));
+      runtime::FormatNumberTo(v.number(), f.width, f.decimals, reinterpret_cast<char*>(p));
       return Status::OK();
     }
     case 'D': {
