@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "fake_table_engine.h"
@@ -72,6 +73,42 @@ TEST_F(IndexProgramTest, CheckModeBuildsAMissingIndexWithoutPackingOrAnnouncing)
 TEST_F(IndexProgramTest, NoArgumentMeansRebuild) {
   ASSERT_TRUE(rt().registry().Run("tzi0479").ok());
   EXPECT_EQ(messages, kRebuildMessages);
+}
+
+// An engine that builds the first `at_once` tags of a batch itself.
+class BatchingEngine : public FakeTableEngine {
+ public:
+  using FakeTableEngine::FakeTableEngine;
+  size_t at_once = 0;
+  size_t BuildTags(const std::vector<TagBuild>& tags) override {
+    const size_t n = std::min(at_once, tags.size());
+    for (size_t i = 0; i < n; ++i) log.push_back("at once " + tags[i].name);
+    return n;
+  }
+};
+
+// However many tags the engine builds at once, the others are built one by
+// one, and the messages are the same.
+TEST(IndexProgramBatchTest, TagsTheEngineDidNotBuildAreBuiltOneByOne) {
+  for (size_t at_once : {0u, 1u, 2u}) {
+    SCOPED_TRACE(at_once);
+    RunFixture run;
+    BatchingEngine engine(run.rt().files());
+    engine.at_once = at_once;
+    run.Start(engine);
+    engine.AddTable("SPERCORR", {{"SPERCOD", 'N', 4, 0}, {"COD_CORRED", 'N', 3, 0}});
+    ASSERT_TRUE(run.rt().registry().Run("tzi0479").ok());
+    EXPECT_EQ(run.messages, kRebuildMessages);
+    std::vector<std::string> tags;
+    for (const std::string& l : engine.log) {
+      if (l.rfind("at once ", 0) == 0 || l.rfind("tag ", 0) == 0) tags.push_back(l);
+    }
+    const std::vector<std::vector<std::string>> want = {
+        {"tag SPERCORR scor STR(spercod,4)+STR(cod_corred,3)", "tag SPERCORR scorcorr STR(cod_corred,3)"},
+        {"at once scor", "tag SPERCORR scorcorr STR(cod_corred,3)"},
+        {"at once scor", "at once scorcorr"}};
+    EXPECT_EQ(tags, want[at_once]);
+  }
 }
 
 TEST_F(IndexProgramTest, AMissingTableFailsWithTheGeneralCase) {

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+
+#include "catalog/indexes/index_definitions.h"
+#include "reorg/reorg_set.h"
 
 namespace reorg {
 namespace {
@@ -55,6 +59,30 @@ TEST(ProgramNumbers, FiveTablesAreIndexedUnderAnotherNumber) {
   const size_t created = create.size() + new_tables;
   const size_t only_indexed = index.size() - (create.size() - unindexed.size()) - new_tables;
   EXPECT_EQ(created + only_indexed - std::size(moved), 366u);
+}
+
+// Each number on the list has one index definition, the catalogue's or
+// this version's, named after it; the 954 tags are unique across the
+// database.
+TEST(ProgramNumbers, EachIndexNumberHasOneDefinition) {
+  std::vector<const catalog::IndexDefinition*> all;
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
+  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all.push_back(&d);
+  std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->number < b->number; });
+  std::vector<int> numbers;
+  std::set<std::string> tags;
+  size_t tag_count = 0;
+  for (const catalog::IndexDefinition* d : all) {
+    numbers.push_back(d->number);
+    EXPECT_EQ(d->program, ProgramName("tzi", d->number));
+    for (const catalog::TagDefinition& t : d->tags) {
+      tags.insert(t.name);
+      ++tag_count;
+    }
+  }
+  EXPECT_EQ(numbers, IndexProgramNumbers());
+  EXPECT_EQ(tag_count, 954u);
+  EXPECT_EQ(tags.size(), 954u);
 }
 
 TEST(ProgramNumbers, NamesHaveFourDigits) {

@@ -1,0 +1,489 @@
+// Index programs on the real table engine. The whole database: every
+// table that has an index program, holding records of edge values, is
+// rebuilt by indices; every tag then holds, in order, the keys computed
+// here from the records by the encoding rules alone, as another process
+// reads them after a fresh open; check mode afterwards touches nothing.
+// One table: its messages, and a tag that cannot be built.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalog/indexes/index_definitions.h"
+#include "catalog/stand_in_table.h"
+#include "platform/runtime/calendar.h"
+#include "platform/runtime/text.h"
+#include "platform/xbase/cdx_file.h"
+#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/environment.h"
+#include "reorg/creation_drivers.h"
+#include "reorg/forwarding_table_engine.h"
+#include "reorg/index_program.h"
+#include "reorg/program_numbers.h"
+#include "reorg/reorg_set.h"
+#include "reorg/xbase_table_engine.h"
+#include "reorg_fixture.h"
+
+namespace reorg {
+namespace {
+
+using runtime::Value;
+
+// ---- Field values, and the key texts made from them here ----
+
+struct Ymd {
+  int y = 0, m = 0, d = 0;  // y 0: empty
+};
+struct Cell {
+  long long scaled = 0;  // N: the value times 10^decimals
+  std::string text;      // C, M
+  Ymd date;              // D, T
+  int seconds = 0;       // T: of the day
+};
+
+long long Pow10(int n) {
+  long long p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// `scaled` / 10^decimals as decimal text right-aligned in `width`.
+std::string Decimal(long long scaled, int width, int decimals) {
+  const bool negative = scaled < 0;
+  const long long a = negative ? -scaled : scaled;
+  std::string digits = std::to_string(a / Pow10(decimals));
+  if (decimals > 0) {
+    std::string fraction = std::to_string(a % Pow10(decimals));
+    digits += "." + std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+  }
+  if (negative) digits = "-" + digits;
+  return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
+}
+
+long long Days(const Ymd& d) {
+  return std::chrono::sys_days(std::chrono::year(d.y) / d.m / d.d).time_since_epoch().count();
+}
+
+std::string Digits(int v, int n) {
+  std::string s = std::to_string(v);
+  return std::string(static_cast<size_t>(n) - s.size(), '0') + s;
+}
+
+// The largest value of an N(w,d) field, times 10^d.
+long long Largest(int width, int decimals) { return Pow10(decimals ? width - 1 : width) - 1; }
+
+// One key part's text for a field of stored type `stored` holding `c`.
+std::string PartText(const catalog::KeyPart& p, char stored, const Cell& c) {
+  switch (p.type) {
+    case 'N':
+      return p.descending ? Decimal(Largest(p.width, p.decimals) - c.scaled, p.width + 1, p.decimals)
+                          : Decimal(c.scaled, p.width, p.decimals);
+    case 'C': {
+      std::string t = c.text.substr(0, static_cast<size_t>(p.width));
+      t.resize(static_cast<size_t>(p.width), ' ');
+      if (p.descending) {
+        for (char& ch : t) ch = static_cast<char>(254 - static_cast<unsigned char>(ch));
+      }
+      return t;
+    }
+    default: {
+      const bool time = stored == 'T';
+      if (c.date.y == 0) return std::string(p.descending ? 15 : (p.type == 'T' ? 14 : 8), ' ');
+      const std::string ymd = Digits(c.date.y, 4) + Digits(c.date.m, 2) + Digits(c.date.d, 2);
+      if (!p.descending) {
+        if (p.type == 'D') return ymd;
+        return ymd + Digits(c.seconds / 3600, 2) + Digits(c.seconds / 60 % 60, 2) +
+               Digits(c.seconds % 60, 2);
+      }
+      const long long days = Days({9999, 1, 1}) - Days(c.date);
+      if (!time) return Decimal(days, 8, 0) + ".000000";
+      // Millionths of a day, half away from zero.
+      const long long seconds = days * 86400 - (time ? c.seconds : 0);
+      const long long micro = (seconds * 2'000'000 + (seconds >= 0 ? 86400 : -86400)) / 172800;
+      return Decimal(micro, 15, 6);
+    }
+  }
+}
+
+// ---- The database ----
+
+// Rows of every table, in physical order; the third is marked deleted.
+constexpr int kRows = 6;
+constexpr int kDeletedRow = 2;
+
+Cell Generate(const catalog::FieldDefinition& f, int row) {
+  Cell c;
+  switch (f.type) {
+    case 'N': {
+      const int whole = f.decimals ? f.width - f.decimals - 2 : f.width - 1;  // digits beside a minus
+      const long long values[kRows] = {
+          5 * Pow10(f.decimals) + (f.decimals ? 5 * Pow10(f.decimals - 1) : 0),  // 5.5
+          Largest(f.width, f.decimals),                                          // all nines
+          7 * Pow10(f.decimals),                                                 // deleted
+          whole >= 1 ? -(Pow10(whole + f.decimals) - 1) : 0,                     // most negative
+          0,
+          0};
+      c.scaled = values[row];
+      break;
+    }
+    case 'D':
+    case 'T': {
+      const Ymd dates[kRows] = {{2024, 3, 15}, {9998, 12, 31}, {2000, 2, 29}, {}, {1900, 1, 1}, {1900, 1, 1}};
+      const int seconds[kRows] = {8 * 3600 + 5 * 60 + 9, 86399, 43200, 0, 1, 1};
+      c.date = dates[row];
+      c.seconds = f.type == 'T' ? seconds[row] : 0;
+      break;
+    }
+    default: {
+      // Full width with a byte above 127, blank, one letter twice.
+      std::string full(static_cast<size_t>(f.width), 'Z');
+      full[0] = '\xD1';
+      const std::string texts[kRows] = {"ABC", full, "QQ", "", "A", "A"};
+      c.text = texts[row].substr(0, static_cast<size_t>(f.width));
+      break;
+    }
+  }
+  return c;
+}
+
+Value ValueOf(const catalog::FieldDefinition& f, const Cell& c) {
+  switch (f.type) {
+    case 'N':
+      return Value::Num(static_cast<double>(c.scaled) / static_cast<double>(Pow10(f.decimals)), f.decimals);
+    case 'D':
+      return Value::OfDate({c.date.y ? runtime::JulianDayFromYmd({c.date.y, c.date.m, c.date.d}) : 0});
+    case 'T':
+      return Value::OfDateTime(
+          {c.date.y ? runtime::JulianDayFromYmd({c.date.y, c.date.m, c.date.d}) : 0, c.seconds * 1000});
+    default:
+      return Value::Text(c.text);
+  }
+}
+
+struct TableData {
+  const catalog::IndexDefinition* index = nullptr;
+  catalog::TableDefinition layout;
+  std::vector<std::vector<Cell>> rows;  // physical order, the deleted one included
+};
+
+// The tables FICHA and F3100 hold their tzddesc fields as date-times, the
+// others as dates.
+char DateOrTimeOf(const std::string& table) {
+  return table == "FICHA" || table == "F3100" ? 'T' : 'D';
+}
+
+catalog::TableDefinition LayoutOf(const catalog::IndexDefinition& index) {
+  for (const catalog::TableDefinition& t : ReorgTableDefinitions()) {
+    const bool temporary = t.table.rfind("TZA", 0) == 0;
+    if (t.number == index.number && (temporary || t.table == index.table)) {
+      catalog::TableDefinition named = t;
+      named.table = index.table;
+      return named;
+    }
+  }
+  return catalog::StandInTable(index, DateOrTimeOf(index.table));
+}
+
+// A counting engine: what check mode may not do.
+class Watched : public ForwardingTableEngine {
+ public:
+  using ForwardingTableEngine::ForwardingTableEngine;
+  int touches = 0;
+  xbase::Status Open(std::string_view n, const OpenOptions& o) override {
+    ++touches;
+    return ForwardingTableEngine::Open(n, o);
+  }
+  xbase::Status Pack() override {
+    ++touches;
+    return ForwardingTableEngine::Pack();
+  }
+  xbase::Status BuildTag(std::string_view t, std::string_view k) override {
+    ++touches;
+    return ForwardingTableEngine::BuildTag(t, k);
+  }
+  size_t BuildTags(const std::vector<TagBuild>& t) override {
+    ++touches;
+    return ForwardingTableEngine::BuildTags(t);
+  }
+};
+
+class IndexRebuildTest : public ::testing::Test, public RunFixture {
+ protected:
+  IndexRebuildTest()
+      : env(xbase::Environment::Main(rt().files())), engine(*env, functions), watched(engine) {
+    RegisterDescKeyFunctions(functions);
+    Start(watched);
+    RegisterCreationDrivers(rt(), watched);
+    rt().registry().Register("", "tzauxwin", [](runtime::Args) { return Value(); });
+  }
+
+  void MakeDatabase() {
+    std::map<int, const catalog::IndexDefinition*> all;
+    for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all[d.number] = &d;
+    for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all[d.number] = &d;
+    ASSERT_EQ(all.size(), 364u);
+    for (const auto& [n, d] : all) MakeTable(*d, LayoutOf(*d));
+  }
+
+  // The table of `index` with the fields of `layout` and the edge rows.
+  void MakeTable(const catalog::IndexDefinition& index, catalog::TableDefinition layout) {
+    TableData t;
+    t.index = &index;
+    t.layout = std::move(layout);
+    std::vector<xbase::FieldSpec> specs;
+    for (const catalog::FieldDefinition& f : t.layout.fields) {
+      specs.push_back({f.name, f.type, f.width, f.decimals});
+    }
+    ASSERT_TRUE(env->Create(index.table, specs).ok()) << index.table;
+    for (int row = 0; row < kRows; ++row) {
+      std::vector<Cell> cells;
+      std::vector<Value> values;
+      for (const catalog::FieldDefinition& f : t.layout.fields) {
+        cells.push_back(Generate(f, row));
+        values.push_back(ValueOf(f, cells.back()));
+      }
+      ASSERT_TRUE(env->current().Insert(values).ok()) << index.table << " row " << row;
+      if (row == kDeletedRow) {
+        ASSERT_TRUE(env->current().Delete().ok());
+      }
+      t.rows.push_back(std::move(cells));
+    }
+    ASSERT_TRUE(env->Close().ok());
+    tables.push_back(std::move(t));
+  }
+
+  static const catalog::IndexDefinition& Index(int number) {
+    for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) {
+      if (d.number == number) return d;
+    }
+    ADD_FAILURE() << number;
+    return catalog::IndexDefinitions().front();
+  }
+
+  // The index file's tags, as stored, after all tables are closed.
+  std::vector<std::string> StoredTags(const std::string& table) {
+    EXPECT_TRUE(engine.CloseAll().ok());
+    std::vector<std::string> out;
+    auto f = xbase::CdxFile::Open(rt().files().PathFor(table + ".CDX"));
+    if (!f.ok()) return {"<" + f.status().message() + ">"};
+    for (size_t i = 0; i < (*f)->tag_count(); ++i) out.push_back((*f)->tag(i).name);
+    return out;
+  }
+
+  runtime::CallResult RunProgram(const std::string& name, bool check = false) {
+    const Value flag = Value::Logical(check);
+    return rt().registry().Run(name, runtime::Args(&flag, 1));
+  }
+
+  // Every tag's (key, recno) pairs as the records give them, in key order:
+  // "TABLE TAG" -> pairs. The deleted row is gone, the later ones moved up.
+  std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> Expected() const {
+    std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> out;
+    for (const TableData& t : tables) {
+      for (const catalog::TagDefinition& tag : t.index->tags) {
+        auto& keys = out[t.index->table + " " + tag.name];
+        uint32_t recno = 0;
+        for (int row = 0; row < kRows; ++row) {
+          if (row == kDeletedRow) continue;
+          ++recno;
+          std::string key;
+          for (const catalog::KeyPart& p : tag.parts) {
+            size_t f = 0;
+            while (f < t.layout.fields.size() &&
+                   runtime::ToLowerAscii(t.layout.fields[f].name.substr(0, 10)) != p.field) {
+              ++f;
+            }
+            if (f == t.layout.fields.size()) {
+              ADD_FAILURE() << t.index->table << " has no field " << p.field;
+              continue;
+            }
+            key += PartText(p, t.layout.fields[f].type, t.rows[static_cast<size_t>(row)][f]);
+          }
+          keys.emplace_back(key, recno);
+        }
+        std::sort(keys.begin(), keys.end());
+      }
+    }
+    return out;
+  }
+
+  xbase::KeyFunctions functions;
+  std::unique_ptr<xbase::Environment> env;
+  XbaseTableEngine engine;
+  Watched watched;
+  std::vector<TableData> tables;
+};
+
+std::string Hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    out += digits[static_cast<unsigned char>(c) >> 4];
+    out += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+// In a child process, a fresh open of every table with its structural
+// index and a walk of each tag from the top: "TABLE TAG RECNO HEXKEY" lines
+// into `out`. True when the child ended well within `seconds`.
+bool WalkInAnotherProcess(const std::filesystem::path& dir, const std::vector<TableData>& tables,
+                          const std::filesystem::path& out, int seconds) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    runtime::FileResolver files(dir);
+    xbase::KeyFunctions fns;
+    RegisterDescKeyFunctions(fns);
+    auto e = xbase::Environment::Main(files);
+    e->set_index_opener(xbase::CdxIndexOpener(fns));
+    std::ofstream lines(out);
+    int failures = 0;
+    for (const TableData& t : tables) {
+      if (!e->Use(t.index->table).ok()) {
+        ++failures;
+        continue;
+      }
+      xbase::WorkArea& a = e->current();
+      for (const catalog::TagDefinition& tag : t.index->tags) {
+        if (!a.SetOrder(tag.name).ok()) {
+          lines << t.index->table << " " << tag.name << " missing\n";
+          continue;
+        }
+        for (xbase::Status s = a.GoTop(); s.ok() && !a.eof(); s = a.Skip(1)) {
+          std::optional<std::string> key = a.table()->index_set()->CurrentKey();
+          lines << t.index->table << " " << tag.name << " " << a.recno() << " "
+                << (key ? Hex(*key) : "?") << "\n";
+        }
+      }
+      if (!e->Close().ok()) ++failures;
+    }
+    lines.close();
+    ::_exit(failures == 0 && lines ? 0 : 1);
+  }
+  int status = 0;
+  for (int waited = 0; waited < seconds * 20; ++waited) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return false;
+}
+
+TEST_F(IndexRebuildTest, EveryTagOfTheDatabaseHoldsItsRecordsKeysInOrder) {
+  MakeDatabase();
+  ASSERT_EQ(tables.size(), 364u);
+  const runtime::CallResult rebuilt = rt().registry().Run("indices");
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.error.message;
+  EXPECT_EQ(messages.size(), 2u * 954);
+
+  const std::filesystem::path walk = dir().parent_path() / (dir().filename().string() + ".walk");
+  ASSERT_TRUE(WalkInAnotherProcess(dir(), tables, walk, 120));
+  std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> walked;
+  {
+    std::ifstream in(walk);
+    std::string table, tag, recno, key;
+    while (in >> table >> tag >> recno) {
+      ASSERT_NE(recno, "missing") << table << " " << tag;
+      in >> key;
+      walked[table + " " + tag].emplace_back(key, static_cast<uint32_t>(std::stoul(recno)));
+    }
+  }
+  std::filesystem::remove(walk);
+  const auto expected = Expected();
+  ASSERT_EQ(expected.size(), 954u);
+  for (const auto& [tag, keys] : expected) {
+    std::vector<std::pair<std::string, uint32_t>> want;
+    for (const auto& [key, recno] : keys) want.emplace_back(Hex(key), recno);
+    EXPECT_EQ(walked[tag], want) << tag;
+  }
+
+  // Check mode on the rebuilt database: nothing opened, built or sent.
+  messages.clear();
+  watched.touches = 0;
+  const Value check = Value::Logical(true);
+  ASSERT_TRUE(rt().registry().Run("chkindx", runtime::Args(&check, 1)).ok());
+  EXPECT_EQ(watched.touches, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
+  MakeTable(Index(14), catalog::StandInTable(Index(14)));  // DEPART
+  std::ofstream(dir() / "depart.cdx") << "old";
+  ASSERT_TRUE(RunProgram("tzi0014").ok());
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
+                                                "Creando el índice DEPADES ...", ""}));
+  EXPECT_TRUE(engine.IsOpen("DEPART"));
+  EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA", "DEPADES"}));
+  // Digits stay as they are; check mode builds silently but for the lines.
+  MakeTable(Index(70), catalog::StandInTable(Index(70)));  // SPRF
+  messages.clear();
+  ASSERT_TRUE(RunProgram("tzi0070").ok());
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice SPRF1 ...", ""}));
+  std::filesystem::remove(dir() / "SPRF.CDX");
+  messages.clear();
+  ASSERT_TRUE(RunProgram("tzi0070", true).ok());
+  EXPECT_EQ(messages, (std::vector<std::string>{""}));
+  EXPECT_EQ(StoredTags("SPRF"), (std::vector<std::string>{"SPRF1"}));
+}
+
+// The tags before it are built and announced; the failing one is announced
+// and its failure reported; no later tag is built.
+TEST_F(IndexRebuildTest, ATagThatCannotBeBuiltFailsAtItsPlace) {
+  catalog::TableDefinition acreed = catalog::StandInTable(Index(1));
+  std::erase_if(acreed.fields, [](const catalog::FieldDefinition& f) { return f.name == "cod_imputa"; });
+  MakeTable(Index(1), acreed);
+  const runtime::CallResult r = RunProgram("tzi0001");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kVariableNotFound);
+  EXPECT_NE(r.error.message.find("COD_IMPUTA"), std::string::npos) << r.error.message;
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice ACRE ...", "",
+                                                "Creando el índice ACREPERF ...", "",
+                                                "Creando el índice ACREIMPU ..."}));
+  EXPECT_EQ(StoredTags("ACREED"), (std::vector<std::string>{"ACRE", "ACREPERF"}));
+}
+
+// REJPE as its create program makes it, without the rjcodhade its first
+// tag keys: no index file is left, so check mode does not take it for one.
+TEST_F(IndexRebuildTest, AFirstTagThatCannotBeBuiltLeavesNoIndexFile) {
+  catalog::TableDefinition rejpe = catalog::StandInTable(Index(412));
+  std::erase_if(rejpe.fields, [](const catalog::FieldDefinition& f) { return f.name == "rjcodhade"; });
+  MakeTable(Index(412), rejpe);
+  const runtime::CallResult r = RunProgram("tzi0412");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, runtime::err::kVariableNotFound);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice REJP ..."}));
+  ASSERT_TRUE(engine.CloseAll().ok());
+  EXPECT_FALSE(rt().files().Exists("REJPE.CDX"));
+}
+
+TEST_F(IndexRebuildTest, AKeyPartWithoutAnEncodingFailsAfterItsAnnouncement) {
+  MakeTable(Index(14), catalog::StandInTable(Index(14)));
+  const catalog::IndexDefinition odd{14, "tzi0014", "DEPART",
+                                     {{"depa", {{"cod_dep", 'N', 3}}}, {"depades", {{"des_dep", 'L', 30}}}}};
+  rt().registry().Register("", "tzi9999", [&](runtime::Args) {
+    RunIndexProgram(ctx(), odd, false);
+    return Value();
+  });
+  const runtime::CallResult r = RunProgram("tzi9999");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error.number, err::kUnknownKeyType);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
+                                                "Creando el índice DEPADES ..."}));
+  EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA"}));
+}
+
+}  // namespace
+}  // namespace reorg
