@@ -165,45 +165,64 @@ namespace {
 // Below this many keys in all, a build stays on the calling thread.
 constexpr uint64_t kKeysPerThread = 200'000;
 constexpr unsigned kMaxThreads = 4;
+// Records are read this many bytes at a time.
+constexpr size_t kChunkBytes = 4 << 20;
+
+// fn(0) .. fn(n - 1) on up to `threads` threads, each taking the next
+// index not yet taken.
+template <class F>
+void ForEachOn(unsigned threads, size_t n, F&& fn) {
+  if (threads <= 1 || n <= 1) {
+    for (size_t i = 0; i < n; ++i) fn(i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < n; i = next++) fn(i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads && t < n; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
 
 }  // namespace
 
+// One pass over the records, a chunk at a time: each chunk's keys go to
+// every job's sorter, the jobs side by side; then each job's keys are
+// sorted. The jobs share nothing but the chunk, which no one changes
+// meanwhile.
 Status CdxIndexSet::Collect(std::span<Job> jobs) {
-  Result<const uint8_t*> records = table_.StoredRecords();
-  if (!records.ok()) return records.status();
   const uint32_t count = table_.record_count();
   const size_t length = table_.record_length();
-  auto run = [&](Job& job) {
-    View view(table_);
-    TagSorter sorter(job.key->width());
-    sorter.Reserve(count);
-    std::string key;
-    for (uint32_t r = 1; r <= count; ++r) {
-      view.set_record(*records + static_cast<size_t>(r - 1) * length);
-      if (job.filter != nullptr && !job.filter->EvaluateCondition(view)) continue;
-      job.key->EvaluateKey(view, &key);
-      sorter.Add(key, r);
-    }
-    job.keys = sorter.Finish(job.unique);
-  };
   const uint64_t work = static_cast<uint64_t>(count) * jobs.size();
-  unsigned threads = std::min<unsigned>({static_cast<unsigned>(jobs.size()), kMaxThreads,
-                                         std::max(1u, std::thread::hardware_concurrency()),
-                                         static_cast<unsigned>(work / kKeysPerThread) + 1});
-  if (threads <= 1) {
-    for (Job& job : jobs) run(job);
-    return Status::OK();
+  const unsigned threads = std::min<unsigned>({static_cast<unsigned>(jobs.size()), kMaxThreads,
+                                               std::max(1u, std::thread::hardware_concurrency()),
+                                               static_cast<unsigned>(work / kKeysPerThread) + 1});
+  std::vector<TagSorter> sorters;
+  for (const Job& job : jobs) {
+    sorters.emplace_back(job.key->width());
+    sorters.back().Reserve(count);
   }
-  // Each thread takes the next job not yet taken; the jobs share nothing
-  // but the table's stored bytes, which no one changes meanwhile.
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) run(jobs[i]);
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool) t.join();
+  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / std::max<size_t>(1, length)));
+  std::vector<uint8_t> chunk;
+  for (uint32_t first = 1; first <= count; first += per_chunk) {
+    const uint32_t n = std::min(per_chunk, count - first + 1);
+    Status s = table_.ReadRecords(first, n, &chunk);
+    if (!s.ok()) return s;
+    ForEachOn(threads, jobs.size(), [&](size_t j) {
+      const Job& job = jobs[j];
+      View view(table_);
+      std::string key;
+      for (uint32_t i = 0; i < n; ++i) {
+        view.set_record(chunk.data() + static_cast<size_t>(i) * length);
+        if (job.filter != nullptr && !job.filter->EvaluateCondition(view)) continue;
+        job.key->EvaluateKey(view, &key);
+        sorters[j].Add(key, first + i);
+      }
+    });
+  }
+  ForEachOn(threads, jobs.size(), [&](size_t j) { jobs[j].keys = sorters[j].Finish(jobs[j].unique); });
   return Status::OK();
 }
 

@@ -127,9 +127,9 @@ class CdxIndexSet : public IndexSet {
   Status Maintainable(const Tag& t) const;
   // The tag's key of the current record; nullopt when its filter rejects it.
   std::optional<std::string> KeyOf(const Tag& t);
-  // The jobs' keys from the table's stored records, the jobs side by side
-  // on several threads when there are many keys in all (the key functions
-  // are then called from those threads).
+  // The jobs' keys from one pass over the table's stored records, the jobs
+  // side by side on several threads when there are many keys in all (the
+  // key functions are then called from those threads).
   Status Collect(std::span<Job> jobs);
   Result<uint32_t> Step(uint32_t recno, bool forward);
   Status SaveAll();

@@ -266,7 +266,6 @@ void Table::Release() {
   (void)UnlockAll();
   Unregister(dbf_);
   map_.Reset();
-  stored_ = {};
   std::filesystem::path dbf_path = dbf_.path();
   dbf_.Close();
   memo_.reset();

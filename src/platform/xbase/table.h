@@ -134,17 +134,16 @@ class Table : public RecordView {
   const uint8_t* record() const { return cur_; }
   bool deleted() const { return cur_[0] == '*'; }
 
-  // Every record's stored bytes at once, record n at (n - 1) *
-  // record_length(), for reading many records without moving the current
-  // one. Exclusive use only; pending changes are written first. Valid
-  // until the table next changes, packs or closes; nullptr when it has no
-  // records.
-  Result<const uint8_t*> StoredRecords();
+  // Records first .. first + n - 1 as stored, into *out (n times
+  // record_length() bytes), without moving the current one; pending
+  // changes are written first. REQUIRES: 1 <= first, first + n - 1 <=
+  // record_count().
+  Status ReadRecords(uint32_t first, uint32_t n, std::vector<uint8_t>* out);
 
   // The current record's field as a value (memo contents read from the
   // .fpt; the blank record gives the type's empty value).
   Result<runtime::Value> Get(size_t field) const;
-  // The field's value in a record's stored bytes (one of StoredRecords());
+  // The field's value in a record's stored bytes (from ReadRecords());
   // safe to call from several threads at once.
   Result<runtime::Value> GetFrom(const uint8_t* record, size_t field) const;
   Result<runtime::Value> Get(std::string_view field) const;
@@ -236,7 +235,6 @@ class Table : public RecordView {
   bool temporary_ = false;
 
   std::vector<uint8_t> blank_;   // a blank record
-  std::vector<uint8_t> stored_;  // StoredRecords() when the file cannot be mapped
   std::vector<uint8_t> window_;  // records win_first_.. in memory
   uint32_t window_capacity_ = 1;
   uint32_t win_first_ = 1;

@@ -34,10 +34,15 @@ Result<bool> Table::PackWouldKeepEverything() {
   Status s = dbf_.ReadAt(end, &last, 1);
   if (!s.ok()) return s;
   if (last != dbf::kEndOfFile) return false;
-  Result<const uint8_t*> records = StoredRecords();
-  if (!records.ok()) return records.status();
-  for (uint32_t i = 0; i < header_.record_count; ++i) {
-    if ((*records)[static_cast<size_t>(i) * rl] == dbf::kDeletedFlag) return false;
+  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  std::vector<uint8_t> records;
+  for (uint32_t first = 1; first <= header_.record_count; first += per_chunk) {
+    const uint32_t n = std::min(per_chunk, header_.record_count - first + 1);
+    s = ReadRecords(first, n, &records);
+    if (!s.ok()) return s;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (records[static_cast<size_t>(i) * rl] == dbf::kDeletedFlag) return false;
+    }
   }
   return true;
 }

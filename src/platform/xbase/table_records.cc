@@ -107,22 +107,14 @@ Status Table::FlushWindow() {
 
 
 
-Result<const uint8_t*> Table::StoredRecords() {
-  if (mode_ != OpenMode::kExclusive)
-    return Status::InvalidArgument("Table '" + dbf_.name() + "' must be open exclusively",
-                                   runtime::err::kExclusiveRequired);
+Status Table::ReadRecords(uint32_t first, uint32_t n, std::vector<uint8_t>* out) {
   Status s = FlushWindow();
   if (!s.ok()) return s;
-  if (header_.record_count == 0) return static_cast<const uint8_t*>(nullptr);
-  const uint64_t bytes = static_cast<uint64_t>(header_.record_count) * header_.record_length;
-  if (map_.Covers(header_.header_length, bytes) ||
-      (map_.Map(dbf_) && map_.Covers(header_.header_length, bytes))) {
-    return map_.data() + header_.header_length;
-  }
-  stored_.resize(bytes);
-  s = dbf_.ReadAt(header_.header_length, stored_.data(), bytes);
-  if (!s.ok()) return s;
-  return static_cast<const uint8_t*>(stored_.data());
+  const size_t rl = header_.record_length;
+  out->resize(static_cast<size_t>(n) * rl);
+  if (n == 0) return Status::OK();
+  return dbf_.ReadAt(header_.header_length + static_cast<uint64_t>(first - 1) * rl, out->data(),
+                     out->size());
 }
 
 Result<runtime::Value> Table::Get(size_t field) const {
