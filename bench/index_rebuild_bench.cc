@@ -6,7 +6,8 @@
 //   index_rebuild_bench [records per table] [big table] [big records] [runs]
 //                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
 //
-// Tables that no create program makes are built from their keys. Each
+// The tables are made as reorg::IndexedTableLayout gives them: from their
+// definitions, and from their keys where no create program makes them. Each
 // database is made first and indexed once, outside the measured run, so
 // that the run erases and rebuilds every index file as it would on a
 // user's database. Prints the wall and processor time of each run and the
@@ -22,17 +23,14 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "catalog/indexes/index_definitions.h"
-#include "catalog/stand_in_table.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/forwarding_table_engine.h"
-#include "reorg/program_numbers.h"
+#include "reorg/indexed_tables.h"
 #include "reorg/reorg_programs.h"
-#include "reorg/reorg_set.h"
 #include "reorg/xbase_table_engine.h"
 
 namespace {
@@ -48,16 +46,6 @@ bool Check(const xbase::Status& s, const std::string& what) {
   if (s.ok()) return true;
   std::fprintf(stderr, "%s: %s\n", what.c_str(), s.message().c_str());
   return false;
-}
-
-// The layout of the table an index definition opens: this version's set
-// gives its own; the others are made from their keys.
-catalog::TableDefinition LayoutOf(const catalog::IndexDefinition& index) {
-  for (const catalog::TableDefinition& t : reorg::ReorgTableDefinitions()) {
-    const bool temporary = t.table.rfind("TZA", 0) == 0;
-    if (t.number == index.number && (temporary || t.table == index.table)) return t;
-  }
-  return catalog::StandInTable(index);
 }
 
 // A value for a field; about one in eight is blank or empty.
@@ -79,7 +67,9 @@ Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
                                                 static_cast<int32_t>(rng() % 15000),
                                 static_cast<int32_t>(rng() % 86400) * 1000});
     default: {
-      std::string s(blank ? 0 : 1 + rng() % static_cast<unsigned>(f.width), ' ');
+      // A memo holds a short text.
+      const unsigned width = static_cast<unsigned>(f.type == 'M' ? 40 : f.width);
+      std::string s(blank ? 0 : 1 + rng() % width, ' ');
       for (char& c : s) c = static_cast<char>('A' + rng() % 26);
       return Value::Text(s);
     }
@@ -87,7 +77,7 @@ Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
 }
 
 bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long records) {
-  const catalog::TableDefinition layout = LayoutOf(index);
+  const catalog::TableDefinition layout = reorg::IndexedTableLayout(index);
   std::vector<xbase::FieldSpec> specs;
   for (const catalog::FieldDefinition& f : layout.fields) {
     specs.push_back({f.name, f.type, f.width, f.decimals});
@@ -177,9 +167,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("index-rebuild-bench-" + std::to_string(::getpid()));
   bool ok = true;
 
-  std::vector<const catalog::IndexDefinition*> all;
-  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
-  for (const catalog::IndexDefinition& d : reorg::ReorgIndexDefinitions()) all.push_back(&d);
+  const std::vector<const catalog::IndexDefinition*> all = reorg::AllIndexDefinitions();
 
   for (int pass = 0; pass < 2 && ok; ++pass) {
     const bool whole = pass == 0;

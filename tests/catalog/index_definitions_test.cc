@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/definition_checks.h"
+#include "catalog/tables/table_definitions.h"
 
 namespace catalog {
 namespace {
@@ -357,6 +358,115 @@ TEST(IndexDefinitionsTest, AFieldIsKeyedOneWayWithinItsTable) {
       }
     }
   }
+}
+
+const TableDefinition* TableNamed(const std::string& table) {
+  for (const TableDefinition& t : TableDefinitions()) {
+    if (t.table == table) return &t;
+  }
+  return nullptr;
+}
+
+// Every key part of a table that has a table definition names one of its
+// fields with the part's type, width and decimals; the three the tables
+// lack are the only exceptions.
+TEST(IndexAndTableDefinitionsTest, KeyPartsNameTheirTablesFields) {
+  std::vector<std::string> breaches;
+  for (const IndexDefinition& d : All()) {
+    if (const TableDefinition* t = TableNamed(d.table)) {
+      for (const std::string& b : KeyFieldBreaches(d, *t)) breaches.push_back(b);
+    }
+  }
+  EXPECT_THAT(breaches, UnorderedElementsAreArray({
+                            "REJPE.rejp rjcodhade: no such field in REJPE",
+                            "REJHD.rejh rjcodhade: no such field in REJHD",
+                            "ESTCUR.estc ecfecha: no such field in ESTCUR",
+                        }));
+}
+
+TEST(IndexAndTableDefinitionsTest, TheTablesThatNoCreateProgramMakes) {
+  std::vector<std::string> without;
+  for (const IndexDefinition& d : All()) {
+    if (TableNamed(d.table) == nullptr) without.push_back(d.table);
+  }
+  EXPECT_THAT(without,
+              UnorderedElementsAreArray(
+                  {// 0214 to 0310
+                   "KSESION", "KVENTA",
+                   // 0311 to 0399
+                   "KVENTA1", "KPAGO", "YCARPET", "YCOTIZA", "YEMPRES", "YMONEDA", "YRUBROS",
+                   "GCIBAN", "FICHA", "BIEINM", "BIEVEH", "HISCAR", "PROYECT", "CIERRES", "CIEFCH",
+                   "GRADSIN",
+                   // 0400 to 0475
+                   "CIEPAU", "RETAUD", "RETVEN", "HABISIN", "PREFRE", "HDPREFR", "ACTFIJ", "VARE",
+                   "ARTMOV", "CALIFUN", "PERLH", "SUMARI", "ESPMED", "MEDICO", "HISGECO", "FCONFE",
+                   "CLINICO", "REPMED", "CREPMED", "CLIREME", "HISHOR", "PREFDGI", "MOZO", "MESAS",
+                   "PARLIQ", "PROMAG", "HCLINI", "MUESTRA", "OPERAC", "RANOPE", "FASON", "FASPRD",
+                   "F31002", "F3100", "PIENTR", "CAPUN", "VICAPU", "HISFOL", "FLDLIN", "CAMPANIA",
+                   "CAMPFICH", "CAMPCALL", "REHOME", "AUXRUB", "BALANZ", "BLZPRD", "CUPONES",
+                   "VTIPSUC", "CAETIPO", "CAMHIS", "VMEMO", "CONTC", "REASIG", "REASBASE", "REOUT",
+                   "AUXPCL", "BARRAS", "FEPLNK", "KAUDTO", "KPRX", "KPRX1", "SERVIC"}));
+  // Created under one number, indexed under another; created but indexed
+  // by no catalogue program (DBBANC's is this version's tzi0165).
+  for (const auto& [created, table] : std::vector<std::pair<int, std::string>>{
+           {192, "CAMMON"}, {207, "ESTCUR"}, {215, "SUSPEN"}, {264, "REJPE"}, {265, "REJHD"}}) {
+    ASSERT_NE(TableNamed(table), nullptr) << table;
+    EXPECT_EQ(TableNamed(table)->number, created);
+  }
+  std::set<std::string> indexed;
+  for (const IndexDefinition& d : All()) indexed.insert(d.table);
+  std::vector<std::string> never;
+  for (const TableDefinition& t : TableDefinitions()) {
+    if (!indexed.count(t.table)) never.push_back(t.table);
+  }
+  EXPECT_THAT(never, UnorderedElementsAreArray({"INHD", "SJTIPO", "DBBANC"}));
+}
+
+// A key field of a table without a definition that a table definition
+// carries has there the type, width and decimals its part shows.
+TEST(IndexAndTableDefinitionsTest, FieldsTheDefinitionsCarryAgreeWithTheKeysOfOtherTables) {
+  std::map<std::string, const FieldDefinition*> defined;
+  for (const TableDefinition& t : TableDefinitions()) {
+    for (const FieldDefinition& f : t.fields) {
+      std::string stored = f.name.substr(0, 10);
+      for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      defined.emplace(stored, &f);
+    }
+  }
+  int carried = 0;
+  for (const IndexDefinition& d : All()) {
+    if (TableNamed(d.table) != nullptr) continue;
+    for (const TagDefinition& t : d.tags) {
+      for (const KeyPart& p : t.parts) {
+        auto it = defined.find(p.field);
+        if (it == defined.end()) continue;
+        ++carried;
+        const TableDefinition one{0, "", "ONE", {*it->second}};
+        const IndexDefinition key{d.number, d.program, d.table, {{t.name, {p}}}};
+        EXPECT_TRUE(KeyFieldBreaches(key, one).empty()) << d.table << "." << t.name << " " << p.field;
+      }
+    }
+  }
+  EXPECT_EQ(carried, 122);
+}
+
+// The primary key is made of the table's first fields in definition order,
+// but for the four whose first tag keys otherwise.
+TEST(IndexAndTableDefinitionsTest, PrimaryKeysAreTheLeadingFields) {
+  std::vector<std::string> otherwise;
+  for (const IndexDefinition& d : All()) {
+    const TableDefinition* t = TableNamed(d.table);
+    if (t == nullptr) continue;
+    const std::vector<KeyPart>& parts = d.tags.front().parts;
+    bool leading = parts.size() <= t->fields.size();
+    for (size_t i = 0; leading && i < parts.size(); ++i) {
+      std::string stored = t->fields[i].name.substr(0, 10);
+      for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      leading = stored == parts[i].field;
+    }
+    if (!leading) otherwise.push_back(d.table);
+  }
+  EXPECT_THAT(otherwise, UnorderedElementsAreArray({"CAMMON", "REJPE", "REJHD", "ESTCUR"}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "catalog/indexes/index_definitions.h"
-#include "catalog/stand_in_table.h"
+#include "catalog/tables/table_definitions.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
@@ -30,10 +30,10 @@
 #include "reorg/creation_drivers.h"
 #include "reorg/forwarding_table_engine.h"
 #include "reorg/index_program.h"
-#include "reorg/program_numbers.h"
-#include "reorg/reorg_set.h"
+#include "reorg/indexed_tables.h"
 #include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"
+#include "support/fault_file_system.h"
 
 namespace reorg {
 namespace {
@@ -184,15 +184,7 @@ char DateOrTimeOf(const std::string& table) {
 }
 
 catalog::TableDefinition LayoutOf(const catalog::IndexDefinition& index) {
-  for (const catalog::TableDefinition& t : ReorgTableDefinitions()) {
-    const bool temporary = t.table.rfind("TZA", 0) == 0;
-    if (t.number == index.number && (temporary || t.table == index.table)) {
-      catalog::TableDefinition named = t;
-      named.table = index.table;
-      return named;
-    }
-  }
-  return catalog::StandInTable(index, DateOrTimeOf(index.table));
+  return IndexedTableLayout(index, DateOrTimeOf(index.table));
 }
 
 // A counting engine: what check mode may not do.
@@ -218,10 +210,22 @@ class Watched : public ForwardingTableEngine {
   }
 };
 
+// Flushes to the disk do nothing here: what these tests read back is what
+// the files hold, not what a power cut would leave.
+testing_support::FaultPlan NoFlush() {
+  testing_support::FaultPlan plan;
+  plan.no_flush = true;
+  return plan;
+}
+
 class IndexRebuildTest : public ::testing::Test, public RunFixture {
  protected:
   IndexRebuildTest()
-      : env(xbase::Environment::Main(rt().files())), engine(*env, functions), watched(engine) {
+      : no_flush(NoFlush()),
+        env(xbase::Environment::Main(rt().files())),
+        engine(*env, functions),
+        watched(engine) {
+    runtime::SetFileSystem(&no_flush);
     RegisterDescKeyFunctions(functions);
     Start(watched);
     RegisterCreationDrivers(rt(), watched);
@@ -229,11 +233,9 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
   }
 
   void MakeDatabase() {
-    std::map<int, const catalog::IndexDefinition*> all;
-    for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all[d.number] = &d;
-    for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all[d.number] = &d;
+    const std::vector<const catalog::IndexDefinition*> all = AllIndexDefinitions();
     ASSERT_EQ(all.size(), 364u);
-    for (const auto& [n, d] : all) MakeTable(*d, LayoutOf(*d));
+    for (const catalog::IndexDefinition* d : all) MakeTable(*d, LayoutOf(*d));
   }
 
   // The table of `index` with the fields of `layout` and the edge rows.
@@ -318,6 +320,12 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
     return out;
   }
 
+  ~IndexRebuildTest() override {
+    (void)engine.CloseAll();
+    runtime::SetFileSystem(nullptr);
+  }
+
+  testing_support::FaultFileSystem no_flush;
   xbase::KeyFunctions functions;
   std::unique_ptr<xbase::Environment> env;
   XbaseTableEngine engine;
@@ -420,7 +428,7 @@ TEST_F(IndexRebuildTest, EveryTagOfTheDatabaseHoldsItsRecordsKeysInOrder) {
 }
 
 TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
-  MakeTable(Index(14), catalog::StandInTable(Index(14)));  // DEPART
+  MakeTable(Index(14), LayoutOf(Index(14)));  // DEPART
   std::ofstream(dir() / "depart.cdx") << "old";
   ASSERT_TRUE(RunProgram("tzi0014").ok());
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
@@ -428,7 +436,7 @@ TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
   EXPECT_TRUE(engine.IsOpen("DEPART"));
   EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA", "DEPADES"}));
   // Digits stay as they are; check mode builds silently but for the lines.
-  MakeTable(Index(70), catalog::StandInTable(Index(70)));  // SPRF
+  MakeTable(Index(70), LayoutOf(Index(70)));  // SPRF
   messages.clear();
   ASSERT_TRUE(RunProgram("tzi0070").ok());
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice SPRF1 ...", ""}));
@@ -442,8 +450,10 @@ TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
 // The tags before it are built and announced; the failing one is announced
 // and its failure reported; no later tag is built.
 TEST_F(IndexRebuildTest, ATagThatCannotBeBuiltFailsAtItsPlace) {
-  catalog::TableDefinition acreed = catalog::StandInTable(Index(1));
-  std::erase_if(acreed.fields, [](const catalog::FieldDefinition& f) { return f.name == "cod_imputa"; });
+  catalog::TableDefinition acreed = LayoutOf(Index(1));
+  std::erase_if(acreed.fields, [](const catalog::FieldDefinition& f) {
+    return runtime::ToLowerAscii(f.name.substr(0, 10)) == "cod_imputa";
+  });
   MakeTable(Index(1), acreed);
   const runtime::CallResult r = RunProgram("tzi0001");
   ASSERT_FALSE(r.ok());
@@ -458,9 +468,12 @@ TEST_F(IndexRebuildTest, ATagThatCannotBeBuiltFailsAtItsPlace) {
 // REJPE as its create program makes it, without the rjcodhade its first
 // tag keys: no index file is left, so check mode does not take it for one.
 TEST_F(IndexRebuildTest, AFirstTagThatCannotBeBuiltLeavesNoIndexFile) {
-  catalog::TableDefinition rejpe = catalog::StandInTable(Index(412));
-  std::erase_if(rejpe.fields, [](const catalog::FieldDefinition& f) { return f.name == "rjcodhade"; });
-  MakeTable(Index(412), rejpe);
+  const catalog::TableDefinition* rejpe = nullptr;
+  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
+    if (t.table == "REJPE") rejpe = &t;
+  }
+  ASSERT_NE(rejpe, nullptr);
+  MakeTable(Index(412), *rejpe);
   const runtime::CallResult r = RunProgram("tzi0412");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error.number, runtime::err::kVariableNotFound);
@@ -470,7 +483,7 @@ TEST_F(IndexRebuildTest, AFirstTagThatCannotBeBuiltLeavesNoIndexFile) {
 }
 
 TEST_F(IndexRebuildTest, AKeyPartWithoutAnEncodingFailsAfterItsAnnouncement) {
-  MakeTable(Index(14), catalog::StandInTable(Index(14)));
+  MakeTable(Index(14), LayoutOf(Index(14)));
   const catalog::IndexDefinition odd{14, "tzi0014", "DEPART",
                                      {{"depa", {{"cod_dep", 'N', 3}}}, {"depades", {{"des_dep", 'L', 30}}}}};
   rt().registry().Register("", "tzi9999", [&](runtime::Args) {

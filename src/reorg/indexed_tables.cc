@@ -1,0 +1,40 @@
+#include "reorg/indexed_tables.h"
+
+#include <algorithm>
+
+#include "catalog/indexes/index_definitions.h"
+#include "catalog/stand_in_table.h"
+#include "catalog/tables/table_definitions.h"
+#include "reorg/reorg_set.h"
+
+namespace reorg {
+
+std::vector<const catalog::IndexDefinition*> AllIndexDefinitions() {
+  std::vector<const catalog::IndexDefinition*> all;
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
+  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all.push_back(&d);
+  std::sort(all.begin(), all.end(), [](const auto* a, const auto* b) { return a->number < b->number; });
+  return all;
+}
+
+catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
+                                            char date_or_time) {
+  for (const catalog::TableDefinition& t : ReorgTableDefinitions()) {
+    const bool temporary = t.table.rfind("TZA", 0) == 0;
+    if (t.number == index.number && (temporary || t.table == index.table)) {
+      catalog::TableDefinition named = t;
+      named.table = index.table;
+      return named;
+    }
+  }
+  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
+    if (t.table != index.table) continue;
+    catalog::TableDefinition with = t;
+    if (t.table == "REJPE" || t.table == "REJHD") with.fields.push_back({"RjCodHade", 'N', 3, 0});
+    if (t.table == "ESTCUR") with.fields.push_back({"EcFecha", 'D', 8, 0});
+    return with;
+  }
+  return catalog::StandInTable(index, date_or_time);
+}
+
+}  // namespace reorg
