@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "catalog/indexes/index_definitions.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/text.h"
@@ -142,8 +143,11 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
     }
     ASSERT_TRUE(env->CloseAll().ok());
   }
-  // An index program of the build's catalogue that is not built yet stands
-  // in to look at the tables the rebuild works in.
+  // The catalogue's index programs, whose tables are not here, stand in;
+  // the first looks at the tables the rebuild works in.
+  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) {
+    rt.registry().Register("", d.program, [](runtime::Args) { return Value(); });
+  }
   xbase::Environment* in_force = nullptr;
   bool old_tag_works = false;
   rt.registry().Register("", "tzi0001", [&](runtime::Args) {
