@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/runtime/text.h"
@@ -158,11 +156,8 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
     }
     report += "        " + std::to_string(copied) + " file(s) copied.\n";
     std::string contents;
-    if (group.number != 1) {
-      if (std::optional<fs::path> old = files.Find(kExportReportFile)) {
-        std::ifstream in(*old, std::ios::binary);
-        contents.assign(std::istreambuf_iterator<char>(in), {});
-      }
+    if (group.number != 1 && files.Exists(kExportReportFile)) {
+      d.Run([&] { return files.Read(kExportReportFile, &contents); });
     }
     contents += report;
     d.Run([&] { return files.Write(kExportReportFile, contents); });

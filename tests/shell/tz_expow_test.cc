@@ -6,6 +6,7 @@
 #include <set>
 
 #include "shell/menu_fixture.h"
+#include "support/fault_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,20 @@ TEST_F(TzExpowTest, TheReportFileIsReplacedByGroupOneAndAddedToByTheOthers) {
   EXPECT_NE(failed.find("TZ_SFNUM.DBF: not copied: "), std::string::npos) << failed;
   EXPECT_NE(failed.find("        0 file(s) copied.\n"), std::string::npos);
   EXPECT_NE(failed.find("copy CREATE.prg "), std::string::npos);
+}
+
+TEST_F(TzExpowTest, AReportFileThatCannotBeReadIsAnErrorAndKeepsItsContents) {
+  Write("expt.err", "an earlier export\n");
+  Write("TZ_TBL.DBF", "t");
+  fs::create_directory(Path("OUT"));
+  testing_support::FaultPlan plan = *testing_support::ParseFaultPlan("open@expt.err 1 EIO");
+  testing_support::FaultFileSystem faulty(plan);
+  runtime::SetFileSystem(&faulty);
+  EXPECT_THROW(Copy(false, true, "OUT"), runtime::ProgramFailed);
+  runtime::SetFileSystem(nullptr);
+  EXPECT_EQ(Read("expt.err"), "an earlier export\n");
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_NE(Reported()[0].find("expt.err"), std::string::npos) << Reported()[0];
 }
 
 TEST_F(TzExpowTest, CancelAndEscapeCopyNothing) {
