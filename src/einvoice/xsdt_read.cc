@@ -1,6 +1,5 @@
 // Xsdt's XML reading: FromXml and FromNode.
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "einvoice/sdt_data_format.h"
 #include "einvoice/sdt_types.h"
@@ -35,10 +34,8 @@ std::string Latin1Text(const xml::Node& n) { return runtime::Utf8ToLatin1(n.text
 runtime::Value Xsdt::FromXml(std::string_view path) {
   std::optional<std::filesystem::path> found = types_.files().Find(path);
   if (!found || !std::filesystem::is_regular_file(*found)) return Value::Text("");
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) return Value::Logical(false);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Value::Logical(false);
+  std::string bytes;
+  if (types_.files().Read(found->string(), &bytes)) return Value::Logical(false);
   std::unique_ptr<xml::Document> doc = xml::Document::Parse(bytes);
   if (!doc) return Value::Logical(false);
   FromNode(doc->root());

@@ -4,6 +4,7 @@
 #include "einvoice/sdt_value_text.h"
 #include "platform/xml/xml_document.h"
 #include "sdt_fixture.h"
+#include "support/fault_file_system.h"
 
 namespace einvoice {
 namespace {
@@ -201,6 +202,18 @@ TEST_F(XsdtRead, AFileThatDoesNotParseGivesFalseAndChangesNothing) {
     EXPECT_EQ(Read(*doc, bad), Value::Logical(false)) << bad;
     EXPECT_EQ(doc->Get("titulo"), Value::Text("before"));
   }
+}
+
+TEST_F(XsdtRead, AFileThatCannotBeReadGivesFalseAndChangesNothing) {
+  Put("entrada.xml", "<Doc><Titulo>t</Titulo></Doc>");
+  auto doc = Make("tst_Doc");
+  doc->Set("titulo", Value::Text("before"));
+  testing_support::FaultFileSystem faulty(*testing_support::ParseFaultPlan("open@entrada.xml 1 EIO"));
+  runtime::SetFileSystem(&faulty);
+  const Value read = doc->FromXml("entrada.xml");
+  runtime::SetFileSystem(nullptr);
+  EXPECT_EQ(read, Value::Logical(false));
+  EXPECT_EQ(doc->Get("titulo"), Value::Text("before"));
 }
 
 TEST_F(XsdtRead, AnExternalEntityIsNotFetched) {
