@@ -25,9 +25,9 @@ void StartUp::Prepare(const std::optional<std::string>& argument) {
 
   values.Set("tz_gui", argument ? Value::Text(*argument) : Value::Logical(false));
   host_.ShowMenuBarAutomatically();
-  // Until the main window's shutdown procedure is built into the run, the
-  // platform's own shutdown stays (closing the screen closes it, a signal
-  // ends the process), so that a run can always be shut down.
+  // A run built without the main window has no shutdown procedure: the
+  // platform's own shutdown then stays (closing the screen closes it, a
+  // signal ends the process), so that a run can always be shut down.
   if (reg.IsRegistered(kShutdownProcedure)) {
     host_.SetShutdownHandler([this] { (void)rt_.registry().Run(kShutdownProcedure); });
   }

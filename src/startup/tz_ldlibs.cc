@@ -7,8 +7,8 @@ namespace startup {
 void DefineInvoiceModules(runtime::Registry& registry) {
   for (std::string_view m : {kInvoiceCrypto, kInvoiceTypes, kInvoiceQr}) registry.DefineModule(m);
   if (!registry.IsRegistered(kDeclarePki)) {
-    // Declares the PKI library's functions for the invoice procedures. On
-    // Linux there is no such library to bind yet, so it declares nothing.
+    // A run built without the invoice library: decpki has nothing to
+    // declare.
     registry.Register(kInvoiceCrypto, kDeclarePki, [](runtime::Args) { return runtime::Value(); });
   }
 }
