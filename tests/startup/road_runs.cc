@@ -69,8 +69,15 @@ std::string RunResult::Describe() const {
   return s.str();
 }
 
+Child StartProgram(const fs::path& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+  std::vector<std::string> argv = {kBuild + "/src/startup/menu"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(dir, argv, env);
+}
+
 Child StartMenu(const fs::path& dir, const std::string& plan) {
-  if (plan.empty()) return Spawn(dir, {kBuild + "/src/startup/menu", "-NOGUI"}, {});
+  if (plan.empty()) return StartProgram(dir, {"-NOGUI"});
   return Spawn(dir, {kBuild + "/tests/startup/menu_faults", "-NOGUI"}, {"MENU_FAULT=" + plan});
 }
 

@@ -41,8 +41,12 @@ struct Child {
   double started = 0;
 };
 
+// Starts the program `menu` in `dir` with `args`, and `env` ("NAME=value")
+// added to this process's environment. Output goes to files beside `dir`.
+Child StartProgram(const fs::path& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {});
 // Starts `menu -NOGUI` in `dir`: the program itself when `plan` is empty,
-// else menu_faults with MENU_FAULT=plan. Output goes to files beside `dir`.
+// else menu_faults with MENU_FAULT=plan.
 Child StartMenu(const fs::path& dir, const std::string& plan = "");
 // Waits for it at most `seconds`, then kills it (timed_out).
 RunResult Wait(Child& child, double seconds = 60);
