@@ -20,7 +20,8 @@ namespace ui {
 namespace {
 
 // Runs `act` on the message box once it is up. A box that does not come
-// up within five seconds is a failure, and the wait for it ends.
+// up as the active modal window within five seconds is a failure, and any
+// message box that is shown then is closed, so the call under test returns.
 void OnBox(std::function<void(QMessageBox&)> act) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
@@ -31,6 +32,11 @@ void OnBox(std::function<void(QMessageBox&)> act) {
     timer->deleteLater();
     if (box == nullptr) {
       ADD_FAILURE() << "no message box came up";
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<QMessageBox*>(w); shown != nullptr && shown->isVisible()) {
+          shown->done(0);
+        }
+      }
       return;
     }
     act(*box);
@@ -84,7 +90,16 @@ TEST(BoxPrompterTest, WaitMessageLastsUntilAKeyWhichItTakes) {
     shown = LabelShows("Window already exist( tzutil )");
     QTest::keyClick(&target, Qt::Key_X);
   });
+  bool guarded = false;
+  QTimer guard;  // a wait the key did not end is ended by a click
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    guarded = true;
+    QTest::mouseClick(&target, Qt::LeftButton);
+  });
+  guard.start(5000);
   desk.prompter().WaitMessage("Window already exist( tzutil )");
+  EXPECT_FALSE(guarded) << "the key did not end the wait";
   EXPECT_TRUE(shown);
   EXPECT_EQ(desk.keys().typed_ahead(), 0u);
 }
@@ -98,7 +113,16 @@ TEST(BoxPrompterTest, WaitMessageLastsUntilAClick) {
     shown = LabelShows("text");
     QTest::mouseClick(&target, Qt::LeftButton);
   });
+  bool guarded = false;
+  QTimer guard;  // a wait the click did not end is ended by a key
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    guarded = true;
+    QTest::keyClick(&target, Qt::Key_X);
+  });
+  guard.start(5000);
   desk.prompter().WaitMessage("text");
+  EXPECT_FALSE(guarded) << "the click did not end the wait";
   EXPECT_TRUE(shown);
   EXPECT_FALSE(LabelShows("text"));  // gone with the click
 }
@@ -124,6 +148,10 @@ TEST(BoxPrompterTest, ReadGoesToTheCharacterWindow) {
     EXPECT_TRUE(b->hasFocus());  // the one button is selected at first
     b->click();
   });
+  QTimer guard;  // a read the click did not end is ended by the window's release
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { desk.windows().Release("w"); });
+  guard.start(5000);
   EXPECT_EQ(desk.prompter().Read("w", {}).button, 1);
   EXPECT_EQ(desk.prompter().Read("nosuch", {"a"}).button, 0);
 }

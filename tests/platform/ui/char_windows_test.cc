@@ -185,6 +185,8 @@ class CharWindowReadTest : public CharWindowsTest {
     w_.Say("_wexport", TextItem{12, 3, "Directorio destino............: ", s.font});
     w_.AddField("_wexport", FieldItem{12, 36, 20, 64, /*upper=*/true});
     w_.AddButtons("_wexport", ButtonsItem{17, 30, {"Ok", "Cancel"}, 1});
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [this] { w_.Release("_wexport"); });
   }
 
   QWidget* Client() {
@@ -197,13 +199,19 @@ class CharWindowReadTest : public CharWindowsTest {
     }
     return nullptr;
   }
-  // Acts once the read has started (and the screen's activation is in).
-  static void During(std::function<void()> act) {
+  // Acts once the read has started (and the screen's activation is in). A
+  // read that has not ended five seconds later is ended by the window's
+  // release, which fails what the test expects of it.
+  void During(std::function<void()> act) {
     QTimer::singleShot(0, [act] {
       QCoreApplication::processEvents();
       act();
     });
+    guard_.start(5000);
   }
+
+ private:
+  QTimer guard_;
 };
 
 TEST_F(CharWindowReadTest, TypedTargetComesBackInUpperCaseWithTheButtonChosen) {
