@@ -18,6 +18,7 @@
 #include "shell/menu_area.h"
 #include "shell/menu_table.h"
 #include "shell/shell_fixture.h"
+#include "support/loop_guard.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
@@ -103,20 +104,15 @@ class MenuFixture : public ShellFixture {
     return rows;
   }
   // Runs `loop` (which runs an event loop) with `inside` called once the
-  // loop is up; false when the loop had not ended after five seconds and
-  // was ended here.
+  // loop is up; false when the loops had not ended after five seconds and
+  // were ended here.
   bool Bounded(const std::function<void()>& inside, const std::function<void()>& loop) {
-    bool timed_out = false;
     QTimer::singleShot(0, [&] { inside(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      timed_out = true;
-      desktop.loops().End();
-    });
-    guard.start(5000);
+    testsupport::LoopGuard guard(desktop.loops());
+    guard.Arm(5000);
     loop();
-    return !timed_out;
+    guard.Disarm();
+    return !guard.fired();
   }
   static TableRow Root(const std::string& menu = "MREODB") {
     return {"ALL", "_MAIN", menu, "MN", "MENU MANAGER"};

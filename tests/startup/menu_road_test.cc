@@ -22,6 +22,7 @@
 #include "shell/system.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
+#include "support/loop_guard.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
@@ -63,16 +64,11 @@ class MenuRoadTest : public ::testing::Test {
   // that has not ended within ten seconds is ended and the test fails.
   int Run(std::function<void()> inside) {
     QTimer::singleShot(0, [&] { inside(); });
-    bool timed_out = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      timed_out = true;
-      while (desktop.loops().depth() > 0) desktop.loops().End(), QCoreApplication::processEvents();
-    });
-    guard.start(10000);
+    testsupport::LoopGuard guard(desktop.loops());
+    guard.Arm(10000);
     const int code = start.Run(std::nullopt);
-    EXPECT_FALSE(timed_out) << "the road did not end";
+    guard.Disarm();
+    EXPECT_FALSE(guard.fired()) << "the road did not end";
     return code;
   }
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/form_widget.h"
+#include "support/loop_guard.h"
 
 namespace ui {
 namespace {
@@ -16,8 +17,20 @@ namespace {
 class EventLoopsTest : public ::testing::Test {
  protected:
   EventLoopsTest() { desk_.screen().Show(); }
+  // Runs the main loop; loops that have not ended within five seconds are
+  // ended, and the test fails.
+  void RunBounded() {
+    guard_.Arm();
+    struct Disarm {
+      testsupport::LoopGuard& guard;
+      ~Disarm() { guard.Disarm(); }
+    } disarm{guard_};
+    loops_.Run();
+    EXPECT_FALSE(guard_.fired()) << "the loop did not end by itself";
+  }
   Desktop desk_;
   EventLoops& loops_ = desk_.loops();
+  testsupport::LoopGuard guard_{loops_};
 };
 
 TEST_F(EventLoopsTest, NestedLoopEndedByAButtonReturnsToTheOuterLoop) {
@@ -39,14 +52,14 @@ TEST_F(EventLoopsTest, NestedLoopEndedByAButtonReturnsToTheOuterLoop) {
     });
     loops_.Run();
     trace.push_back("inner loop returned");
-    while (desk_.forms().Exists("tzReorgWindow")) loops_.ProcessEvents();
+    while (desk_.forms().Exists("tzReorgWindow") && !guard_.fired()) loops_.ProcessEvents();
     loops_.End();  // the option's caller then ends the main loop
   });
   main.Show();
   QTimer::singleShot(0, [&] {
     QTest::mouseClick(main.impl().widget->findChild<QPushButton*>(), Qt::LeftButton);
   });
-  loops_.Run();
+  RunBounded();
   trace.push_back("main loop returned");
   EXPECT_EQ(trace, (std::vector<std::string>{"cancel", "inner loop returned", "main loop returned"}));
   EXPECT_EQ(loops_.depth(), 0u);
@@ -58,13 +71,13 @@ TEST_F(EventLoopsTest, EndStopsTheLoopOnlyWhenTheRunningHandlerReturns) {
     loops_.End();
     after_end = true;  // the handler goes on to its end
   });
-  loops_.Run();
+  RunBounded();
   EXPECT_TRUE(after_end);
 }
 
 TEST_F(EventLoopsTest, EndBeforeTheLoopStartsIsNotLost) {
   loops_.End();
-  loops_.Run();  // returns at once
+  RunBounded();  // returns at once
   EXPECT_EQ(loops_.depth(), 0u);
   // Used up: a later loop runs until ended again.
   bool ran = false;
@@ -72,7 +85,7 @@ TEST_F(EventLoopsTest, EndBeforeTheLoopStartsIsNotLost) {
     ran = true;
     loops_.End();
   });
-  loops_.Run();
+  RunBounded();
   EXPECT_TRUE(ran);
 }
 
@@ -89,13 +102,8 @@ TEST_F(EventLoopsTest, RunEndedInsideAHandlerLeavesEveryLoopAndIsThrownOutsideTh
   });
   main.Show();
   QTimer::singleShot(0, [&] { QTest::mouseClick(main.impl().widget->findChild<QPushButton*>(), Qt::LeftButton); });
-  // A loop that never ends would fail the test by its own timeout.
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] { loops_.End(); });
-  guard.start(5000);
   try {
-    loops_.Run();
+    RunBounded();
     ADD_FAILURE() << "the main loop returned normally";
   } catch (const runtime::RunEnded& ended) {
     EXPECT_EQ(ended.exit_code(), 2);
@@ -105,7 +113,7 @@ TEST_F(EventLoopsTest, RunEndedInsideAHandlerLeavesEveryLoopAndIsThrownOutsideTh
   EXPECT_FALSE(main.busy());
   // Nothing is held afterwards.
   loops_.End();
-  loops_.Run();
+  RunBounded();
 }
 
 TEST_F(EventLoopsTest, AFailedHandlerEndsAloneAndDirectCallsLetEverythingPass) {
@@ -120,7 +128,7 @@ TEST_F(EventLoopsTest, AFailedHandlerEndsAloneAndDirectCallsLetEverythingPass) {
     QTest::mouseClick(f.impl().widget->findChild<QPushButton*>(), Qt::LeftButton);
     loops_.End();
   });
-  loops_.Run();
+  RunBounded();
   EXPECT_EQ(clicks, 1);
   // Called by program code, not by the toolkit: nothing is held back.
   EXPECT_THROW(f.Click("fail"), runtime::ProgramFailed);
