@@ -81,6 +81,21 @@ void TzBordw(System& system, const FrameArea& area, const ui::ColourPair& colour
   }
 }
 
+void DefineFramedWindow(System& system, std::string_view name, double row, double col,
+                        double rows, double cols) {
+  ui::CharWindows& windows = system.desktop().windows();
+  ui::CharWindowSpec spec;
+  spec.row = row;
+  spec.col = col;
+  spec.rows = rows;
+  spec.cols = cols;
+  spec.font = kGreyWindowFont;
+  spec.colours = kGreyWindowColours;
+  windows.Define(name, spec);
+  windows.Activate(name, /*show=*/true);
+  TzBordw(system, FrameArea{1, 1, rows - 2, cols - 2}, kGreyWindowColours, /*fill=*/false, "3D", 1);
+}
+
 std::optional<ui::ColourPair> ParseColourPair(std::string_view text) {
   int n[6];
   size_t count = 0;

@@ -47,6 +47,16 @@ std::vector<ui::Figure> FrameFigures(const FrameArea& area, int char_width, int 
 void TzBordw(System& system, const FrameArea& area, const ui::ColourPair& colours, bool fill,
              const std::string& type, int pen);
 
+// The look of the wait, help and export windows.
+inline const ui::FontSpec kGreyWindowFont{"MS Sans Serif", 8, /*bold=*/true};
+inline constexpr ui::ColourPair kGreyWindowColours{ui::colour::kBlack, ui::colour::kLightGrey};
+
+// Defines `name` on the screen at (row, col), rows x cols, in that look,
+// makes it the window on top and draws the etched frame along its border,
+// one row and one column in.
+void DefineFramedWindow(System& system, std::string_view name, double row, double col,
+                        double rows, double cols);
+
 // A colour pair in the toolkit's notation: six numbers, text red, green,
 // blue, then background red, green, blue ("0,0,0,192,192,192"). nullopt
 // when it is not six numbers from 0 to 255.

@@ -20,9 +20,6 @@ using runtime::Value;
 
 namespace {
 
-const ui::FontSpec kExportFont{"MS Sans Serif", 8, /*bold=*/true};
-const ui::ColourPair kGrey{ui::colour::kBlack, ui::colour::kLightGrey};
-
 bool Applies(const CopyGroup& g, bool compiled, bool windows) {
   switch (g.when) {
     case CopyGroup::When::kAlways: return true;
@@ -44,13 +41,13 @@ void DefineExportWindow(System& system, Language language) {
   ui::Desktop& desktop = system.desktop();
   ui::CharWindows& windows = desktop.windows();
   const ui::Screen& screen = desktop.screen();
-  const ui::FontMeasures own = ui::Measure(kExportFont);
+  const ui::FontMeasures own = ui::Measure(kGreyWindowFont);
   const ui::FontMeasures& on_screen = screen.measures();
   // 80 columns, or as many as the longest line needs in the font at hand.
   double cols = kExportCols;
   for (const Texts* t : {&kExportTexts.description1, &kExportTexts.description2, &kExportTexts.note,
                          &kExportTexts.closing1, &kExportTexts.closing2}) {
-    cols = std::max(cols, std::ceil(ui::TextColumns(t->In(language), kExportFont)) + 6);
+    cols = std::max(cols, std::ceil(ui::TextColumns(t->In(language), kGreyWindowFont)) + 6);
   }
   ui::CharWindowSpec spec;
   spec.rows = kExportRows;
@@ -59,8 +56,8 @@ void DefineExportWindow(System& system, Language language) {
                                                  on_screen.char_height) / 2);
   spec.col = std::max(0.0, (screen.cols() - cols * double(own.average_char_width) /
                                                  on_screen.average_char_width) / 2);
-  spec.font = kExportFont;
-  spec.colours = kGrey;
+  spec.font = kGreyWindowFont;
+  spec.colours = kGreyWindowColours;
   windows.Define(kExportWindow, spec);
   windows.Activate(kExportWindow, /*show=*/true);
 
@@ -74,16 +71,16 @@ void DefineExportWindow(System& system, Language language) {
   };
   const double frame_length = cols - 4;
   say(0.5, 2, kExportTexts.heading, heading);
-  TzBordw(system, FrameArea{3, 2, 4, frame_length}, kGrey, false, "3D", 1);
-  say(3, 3, kExportTexts.description1, kExportFont);
-  say(4, 3, kExportTexts.description2, kExportFont);
-  say(6, 3, kExportTexts.note, kExportFont);
-  TzBordw(system, FrameArea{8, 2, 1, frame_length}, kGrey, false, "3D", 1);
-  say(8, 3, kExportTexts.input, kExportFont);
+  TzBordw(system, FrameArea{3, 2, 4, frame_length}, kGreyWindowColours, false, "3D", 1);
+  say(3, 3, kExportTexts.description1, kGreyWindowFont);
+  say(4, 3, kExportTexts.description2, kGreyWindowFont);
+  say(6, 3, kExportTexts.note, kGreyWindowFont);
+  TzBordw(system, FrameArea{8, 2, 1, frame_length}, kGreyWindowColours, false, "3D", 1);
+  say(8, 3, kExportTexts.input, kGreyWindowFont);
   windows.AddField(kExportWindow, ui::FieldItem{8, 35, kTargetShown, kTargetLength, /*upper=*/true});
-  TzBordw(system, FrameArea{10, 2, 2, frame_length}, kGrey, false, "3D", 1);
-  say(10, 3, kExportTexts.closing1, kExportFont);
-  say(11, 3, kExportTexts.closing2, kExportFont);
+  TzBordw(system, FrameArea{10, 2, 2, frame_length}, kGreyWindowColours, false, "3D", 1);
+  say(10, 3, kExportTexts.closing1, kGreyWindowFont);
+  say(11, 3, kExportTexts.closing2, kGreyWindowFont);
   windows.AddButtons(kExportWindow, ui::ButtonsItem{16, cols / 2 - 8,
                                                     {std::string(kOkCaption), std::string(kCancelCaption)}, 1});
 }

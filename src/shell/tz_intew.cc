@@ -14,23 +14,13 @@ using runtime::Value;
 
 namespace {
 
-const ui::FontSpec kHelpFont{"MS Sans Serif", 8, /*bold=*/true};
 const ui::FontSpec kHeadingFont{"MS Sans Serif", 10, /*bold=*/true};
-const ui::ColourPair kGrey{ui::colour::kBlack, ui::colour::kLightGrey};
 
 void DefineHelpWindow(System& system, Language language) {
   ui::Desktop& desktop = system.desktop();
   ui::CharWindows& windows = desktop.windows();
-  ui::CharWindowSpec spec;
-  spec.row = desktop.screen().rows() / 2.0 - 6;
-  spec.col = desktop.screen().cols() / 2.0 - 35;
-  spec.rows = kHelpRows;
-  spec.cols = kHelpCols;
-  spec.font = kHelpFont;
-  spec.colours = kGrey;
-  windows.Define(kWaitWindow, spec);
-  windows.Activate(kWaitWindow, /*show=*/true);
-  TzBordw(system, FrameArea{1, 1, kHelpRows - 2, kHelpCols - 2}, kGrey, false, "3D", 1);
+  DefineFramedWindow(system, kWaitWindow, desktop.screen().rows() / 2.0 - 6,
+                     desktop.screen().cols() / 2.0 - 35, kHelpRows, kHelpCols);
 
   auto say = [&](double row, double col, const Texts& text, const ui::FontSpec& font) {
     windows.Say(kWaitWindow, ui::TextItem{row, col, std::string(text.In(language)), font});
@@ -39,10 +29,14 @@ void DefineHelpWindow(System& system, Language language) {
   say(1.5, kLeft, kHelpTexts.left_heading, kHeadingFont);
   say(1.5, kRight, kHelpTexts.right_heading, kHeadingFont);
   const double rows[] = {3.5, 5, 6.5, 8};
-  for (size_t i = 0; i < kHelpTexts.left.size(); ++i) say(rows[i], kLeft, kHelpTexts.left[i], kHelpFont);
-  for (size_t i = 0; i < kHelpTexts.right.size(); ++i) say(rows[i], kRight, kHelpTexts.right[i], kHelpFont);
-  say(rows[3], kRight, kHelpTexts.right4_line1, kHelpFont);
-  say(rows[3] + 1, kRight, kHelpTexts.right4_line2, kHelpFont);
+  for (size_t i = 0; i < kHelpTexts.left.size(); ++i) {
+    say(rows[i], kLeft, kHelpTexts.left[i], kGreyWindowFont);
+  }
+  for (size_t i = 0; i < kHelpTexts.right.size(); ++i) {
+    say(rows[i], kRight, kHelpTexts.right[i], kGreyWindowFont);
+  }
+  say(rows[3], kRight, kHelpTexts.right4_line1, kGreyWindowFont);
+  say(rows[3] + 1, kRight, kHelpTexts.right4_line2, kGreyWindowFont);
   windows.AddButtons(kWaitWindow,
                      ui::ButtonsItem{11, kHelpCols / 2 - 4, {std::string(kHelpTexts.button.In(language))}, 1});
 }
