@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,12 +57,13 @@ bool Check(const xbase::Status& s, const char* what) {
   return false;
 }
 
-bool WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) std::fprintf(stderr, "make_sample: cannot write %s\n", path.c_str());
-  return static_cast<bool>(out);
+bool WriteText(const runtime::FileResolver& files, const std::string& name,
+               const std::string& text) {
+  if (runtime::MaybeError e = files.Write(name, text)) {
+    std::fprintf(stderr, "make_sample: %s\n", e->message.c_str());
+    return false;
+  }
+  return true;
 }
 
 // Appends a record with `values` in field order.
@@ -171,14 +171,14 @@ bool MakeSmallTables(xbase::Environment& env) {
   return Check(env.Close(), "TZ_CMDL");
 }
 
-bool MakeTextFiles(const std::filesystem::path& dir) {
-  return WriteText(dir / "REORGPGM.GEN",
+bool MakeTextFiles(const runtime::FileResolver& files) {
+  return WriteText(files, "REORGPGM.GEN",
                    "* Programas de reorganizacion del modelo\r\n"
                    "c474\r\nc165\r\n") &&
-         WriteText(dir / "REORGTBL.PRG",
+         WriteText(files, "REORGTBL.PRG",
                    "* Tablas de la reorganizacion del modelo\r\n"
                    "tza0474\r\ntza0165\r\ntzt0476\r\ntzt0477\r\ntzt0478\r\ntzt0479\r\n") &&
-         WriteText(dir / "menu.prg",
+         WriteText(files, "menu.prg",
                    "* Programa principal de la aplicacion\r\n"
                    "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n");
 }
@@ -191,13 +191,14 @@ std::string MenuRow(const std::string& group, const std::string& member, const s
          title + "\"," + std::to_string(order) + "\r\n";
 }
 
-bool MakeMenuFiles(const std::filesystem::path& dir) {
-  return WriteText(dir / "MREODB.RQM",
+bool MakeMenuFiles(const runtime::FileResolver& files) {
+  return WriteText(files, "MREODB.RQM",
                    MenuRow("MREODB", "TZ_UPGRW", "PR", "Reorganizar la base de datos", 1) +
                        MenuRow("MREODB", "INDICES", "PR", "Reconstruir los indices", 2) +
                        MenuRow("MREODB", "TZ_EXPOW", "PR", "Exportar la aplicacion", 3) +
                        MenuRow("MREODB", "MUTIL", "MN", "Utilidades", 4)) &&
-         WriteText(dir / "MUTIL.RQM", MenuRow("MUTIL", "TZ_INTEW", "PR", "Ayuda del interprete", 1));
+         WriteText(files, "MUTIL.RQM",
+                   MenuRow("MUTIL", "TZ_INTEW", "PR", "Ayuda del interprete", 1));
 }
 
 }  // namespace
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
   env->set_index_opener(xbase::CdxIndexOpener(keys));
   Sequence seq;
   const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq) &&
-                  MakeSmallTables(*env) && MakeTextFiles(dir) && MakeMenuFiles(dir) &&
+                  MakeSmallTables(*env) && MakeTextFiles(files) && MakeMenuFiles(files) &&
                   Check(env->CloseAll(), "close");
   if (!ok) return 1;
   std::printf("make_sample: previous-version working directory in %s\n", dir.c_str());
