@@ -18,13 +18,10 @@ namespace {
 
 // The moment of the tax-number query's audit filter, as the service wants it.
 constexpr std::string_view kRutAuditTime = "2013-05-20T15:18:58Z";
-constexpr int kWholeNumberWidth = 20;
 
 std::string Element(std::string_view name, std::string_view value) {
   return "<dgi:" + std::string(name) + ">" + EscapeXmlText(value) + "</dgi:" + std::string(name) + ">";
 }
-
-std::string Whole(double number) { return runtime::Trim(runtime::FormatNumber(number, kWholeNumberWidth, 0)); }
 
 bool BeginsWithDigit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 
@@ -44,7 +41,8 @@ std::string RutPayload(std::string_view rut) {
 }
 
 std::string CfePayload(double type, std::string_view series, double number) {
-  return Element("TipoCFE", Whole(type)) + Element("Serie", runtime::Trim(series)) + Element("Nro", Whole(number));
+  return Element("TipoCFE", WholeNumberText(type)) + Element("Serie", runtime::Trim(series)) +
+         Element("Nro", WholeNumberText(number));
 }
 
 std::string ReportPayload(std::string_view date, std::string_view sequence) {
@@ -56,8 +54,8 @@ std::string ReceiverPayload(std::string_view receiver) { return Element("IdRecep
 
 std::string ReceivedPayload(std::string_view rut, double type, std::string_view first,
                             std::string_view last) {
-  return Element("RUCEmisor", rut) + Element("TipoCFE", Whole(type)) + Element("Serie", "A") +
-         Element("Nro", "0") + Element("FechaDesde", runtime::Trim(first)) +
+  return Element("RUCEmisor", rut) + Element("TipoCFE", WholeNumberText(type)) +
+         Element("Serie", "A") + Element("Nro", "0") + Element("FechaDesde", runtime::Trim(first)) +
          Element("FechaHasta", runtime::Trim(last));
 }
 

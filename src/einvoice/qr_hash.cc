@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "einvoice/app_routines.h"
+#include "einvoice/xml_text.h"
 #include "platform/qr/qr_generator.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/program_args.h"
@@ -16,8 +17,6 @@ using runtime::Value;
 namespace {
 
 constexpr int kModuleSize = 3;
-// Wide enough for any whole number a CFE carries.
-constexpr int kWholeNumberWidth = 20;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ int XQRBitMap(InvoiceArea& area, std::string_view text, std::string_view file) {
 std::string XGetHash(std::string_view text, double type, std::string_view series, double number) {
   const std::string id = "<TipoCFE>" + runtime::FormatNumber(type, 3, 0) + "</TipoCFE>\n<Serie>" +
                          runtime::Trim(series) + "</Serie>\n<Nro>" +
-                         runtime::Trim(runtime::FormatNumber(number, kWholeNumberWidth, 0)) + "</Nro>\n";
+                         WholeNumberText(number) + "</Nro>\n";
   return GetValue(GetToken(GetEnvToken(text, id, "CFE", 1), "DigestValue", 1));
 }
 

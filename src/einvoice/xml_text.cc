@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/runtime/number_format.h"
+#include "platform/runtime/text.h"
 #include "platform/xml/xml_writer.h"
 
 namespace einvoice {
@@ -29,6 +31,12 @@ std::string UnescapeXmlText(std::string_view text) {
     if (!replaced) out += text[i++];
   }
   return out;
+}
+
+std::string WholeNumberText(double number) {
+  // Wide enough for any whole number a CFE carries.
+  constexpr int kWidth = 20;
+  return runtime::Trim(runtime::FormatNumber(number, kWidth, 0));
 }
 
 }  // namespace einvoice

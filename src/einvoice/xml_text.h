@@ -14,6 +14,11 @@ std::string EscapeXmlText(std::string_view text);
 // pass (so "&amp;lt;" gives "&lt;"); other references stay as written.
 std::string UnescapeXmlText(std::string_view text);
 
+// A number as the queries and the printed-invoice hash write a CFE's
+// number: a whole decimal number without blanks, rounded half away from
+// zero.
+std::string WholeNumberText(double number);
+
 }  // namespace einvoice
 
 #endif  // EINVOICE_XML_TEXT_H_
