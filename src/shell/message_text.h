@@ -16,8 +16,6 @@ namespace shell {
 std::optional<std::string> MessageText(const runtime::Value& value,
                                        const runtime::DateSettings& dates);
 
-// Characters of a UTF-8 text (a broken sequence counts byte by byte).
-size_t TextLength(std::string_view utf8);
 
 }  // namespace shell
 
