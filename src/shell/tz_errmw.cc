@@ -1,5 +1,6 @@
 #include "shell/tz_errmw.h"
 
+#include "platform/runtime/program_args.h"
 #include "shell/message_text.h"
 #include "shell/system.h"
 
@@ -8,8 +9,7 @@ namespace shell {
 void TzErrmw(System& system, const runtime::Value& value) {
   std::optional<std::string> text = MessageText(value, system.date_settings());
   if (!text) {
-    system.rt().dispatcher().Raise(runtime::MakeError(
-        runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
+    runtime::BadArgument(system.rt().dispatcher());
   }
   const std::string title = system.desktop().TitleOf(system.desktop().WindowOnTop());
   system.rt().prompter().Message(title, *text, runtime::BoxIcon::kExclamation);

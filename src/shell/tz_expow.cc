@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/program_args.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/font_metrics.h"
 #include "shell/system.h"
@@ -169,8 +170,7 @@ void RegisterExport(System& system) {
   });
   r.Register("", "tz_expcopy", [&system](runtime::Args a) {
     if (a.size() < 3 || !a[0].is_logical() || !a[1].is_logical() || !a[2].is_text()) {
-      system.rt().dispatcher().Raise(runtime::MakeError(
-          runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
+      runtime::BadArgument(system.rt().dispatcher());
     }
     TzExpcopy(system, a[0].logical(), a[1].logical(), a[2].text());
     return Value();

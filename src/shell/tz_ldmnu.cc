@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/runtime/program_args.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_set.h"
 #include "platform/xbase/table_text.h"
@@ -187,11 +188,7 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
 
 void RegisterMenuLoader(System& system) {
   system.rt().registry().Register("", "tz_ldmnu", [&system](runtime::Args args) {
-    if (args.empty() || !args[0].is_text()) {
-      system.rt().dispatcher().Raise(runtime::MakeError(
-          runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
-    }
-    MenuLoader(system).Load(args[0].text());
+    MenuLoader(system).Load(runtime::TextArg(system.rt().dispatcher(), args, 0));
     return Value();
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/program_args.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/char_window.h"
 #include "platform/ui/font_metrics.h"
@@ -33,8 +34,7 @@ ui::CharWindowSpec OneLineWindow(double row, double col, double cols) {
 void TzMsgw(System& system, const runtime::Value& value) {
   std::optional<std::string> converted = MessageText(value, system.date_settings());
   if (!converted) {
-    system.rt().dispatcher().Raise(runtime::MakeError(
-        runtime::err::kInvalidArgument, "Function argument value, type, or count is invalid."));
+    runtime::BadArgument(system.rt().dispatcher());
   }
   const std::string text = runtime::TrimRight(*converted);
   const std::string top = system.desktop().WindowOnTop();
