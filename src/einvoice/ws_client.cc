@@ -37,17 +37,6 @@ class CurlClient : public WsClient {
   std::string holder_header_;
 };
 
-// Puts the handler that was in force back, however the creation ends.
-class HandlerRestorer {
- public:
-  explicit HandlerRestorer(runtime::Dispatcher& d) : d_(d), saved_(d.handler()) {}
-  ~HandlerRestorer() { d_.SetHandler(saved_); }
-
- private:
-  runtime::Dispatcher& d_;
-  runtime::ErrorHandler saved_;
-};
-
 }  // namespace
 
 std::unique_ptr<WsClient> MakeCurlClient(const InvoiceSettings& settings) {
@@ -65,11 +54,11 @@ std::unique_ptr<WsClient> MakeCurlClient(const InvoiceSettings& settings) {
 std::unique_ptr<WsClient> CreateWsClient(InvoiceArea& area) {
   runtime::Dispatcher& d = area.rt().dispatcher();
   runtime::Registry& reg = area.rt().registry();
-  HandlerRestorer restore(d);
   // The handler while the client is made: the text through tz_msgw. It
   // answers retry for a statement run under it; the creation below calls
   // it itself and goes on, as with a component that is not registered.
-  d.SetHandler([&reg](const runtime::Error&) {
+  // The handler in force before is put back however the creation ends.
+  runtime::ScopedHandler msgw(d, [&reg](const runtime::Error&) {
     if (reg.IsCallable("tz_msgw")) {
       runtime::Value text[] = {runtime::Value::Text(std::string(texts::kNoWebServiceClient))};
       reg.Call("tz_msgw", text);

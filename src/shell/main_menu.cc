@@ -74,12 +74,7 @@ runtime::HandlerAnswer MainMenu::Notzmenu(const runtime::Error& error) {
 
 int MainMenu::UseInterpreter() {
   runtime::Dispatcher& d = system_.rt().dispatcher();
-  struct PutBack {
-    runtime::Dispatcher& d;
-    runtime::ErrorHandler handler;
-    ~PutBack() { d.SetHandler(handler); }
-  } put_back{d, d.handler()};
-  d.SetHandler([this](const runtime::Error& e) { return Notzmenu(e); });
+  runtime::ScopedHandler notzmenu(d, [this](const runtime::Error& e) { return Notzmenu(e); });
 
   if (system_.rt().values().IsTrue("tzgointerpreter")) return 1;
   const ui::MenuBar& bar = system_.desktop().menu_bar();

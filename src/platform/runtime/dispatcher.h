@@ -122,6 +122,22 @@ class Dispatcher {
   std::vector<std::string> stack_;
 };
 
+// Installs `handler` for its lifetime and puts back the handler that was in
+// force, however the scope ends.
+class ScopedHandler {
+ public:
+  ScopedHandler(Dispatcher& d, ErrorHandler handler) : d_(d), saved_(d.handler()) {
+    d_.SetHandler(std::move(handler));
+  }
+  ~ScopedHandler() { d_.SetHandler(std::move(saved_)); }
+  ScopedHandler(const ScopedHandler&) = delete;
+  ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+ private:
+  Dispatcher& d_;
+  ErrorHandler saved_;
+};
+
 }  // namespace runtime
 
 #endif  // PLATFORM_RUNTIME_DISPATCHER_H_
