@@ -1,12 +1,12 @@
-// make_sample [--contrat N] DIR: writes a working directory of the
-// previous model version into DIR (made when absent; refused when it holds
-// any file), for trying the reorganization:
+// make_sample [--contrat N] [--dbbanc N] DIR: writes a working directory of
+// the previous model version into DIR (made when absent; refused when it
+// holds any file), for trying the reorganization:
 //
 //   CONTRAT.dbf/.CDX  old layout (CarpTipo C4, CarpNro N9, FldSubCli N4),
 //                     6,000 records (or N) in no key order, some deleted;
 //                     tags contsc and contnro
-//   DBBANC.dbf/.CDX   old layout (without BcoRefe), 2,500 records, some
-//                     deleted; tags banc and bancdes
+//   DBBANC.dbf/.CDX   old layout (without BcoRefe), 2,500 records (or N),
+//                     some deleted; tags banc and bancdes
 //   TZ_ATT.DBF        the application's attribute table, a few records
 //   TZ_CMDL.DBF       the model table, with the previous model's records
 //   REORGPGM.GEN, REORGTBL.PRG   the reorganization specifications
@@ -35,8 +35,8 @@ namespace {
 using runtime::Value;
 
 constexpr int kContratRecords = 6000;
-constexpr int kMostContratRecords = 10000000;
 constexpr int kBancRecords = 2500;
+constexpr int kMostRecords = 10000000;
 
 // A small linear congruential sequence, so the sample is reproducible.
 class Sequence {
@@ -103,7 +103,8 @@ bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Seque
          Check(env.Close(), "CONTRAT");
 }
 
-bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq) {
+bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq,
+                int records) {
   const char* kBanks[] = {"BANCO REPUBLICA", "BANCO HIPOTECARIO", "BANCO SANTANDER",
                           "BANCO ITAU",      "SCOTIABANK",        "BBVA",
                           "HSBC BANK",       "BANDES",            "BANCO NACION"};
@@ -119,7 +120,7 @@ bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequen
              "DBBANC"))
     return false;
   xbase::WorkArea& a = env.current();
-  for (int i = 0; i < kBancRecords; ++i) {
+  for (int i = 0; i < records; ++i) {
     const int bank = seq.Below(9);
     const int code = 1 + seq.Below(999);
     char des[32];
@@ -201,22 +202,32 @@ bool MakeMenuFiles(const runtime::FileResolver& files) {
                    MenuRow("MUTIL", "TZ_INTEW", "PR", "Ayuda del interprete", 1));
 }
 
+// A record count given as `text`: 0 to kMostRecords.
+bool ParseCount(const char* option, const char* text, int* count) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 0 || n > kMostRecords) {
+    std::fprintf(stderr, "make_sample: %s takes 0 to %d records\n", option, kMostRecords);
+    return false;
+  }
+  *count = static_cast<int>(n);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int contrat = kContratRecords;
+  int dbbanc = kBancRecords;
   int arg = 1;
-  if (argc == 4 && std::string(argv[1]) == "--contrat") {
-    char* end = nullptr;
-    const long n = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || n < 0 || n > kMostContratRecords) {
-      std::fprintf(stderr, "make_sample: --contrat takes 0 to %d records\n", kMostContratRecords);
-      return 2;
-    }
-    contrat = static_cast<int>(n);
-    arg = 3;
-  } else if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sample [--contrat N] DIR\n");
+  for (; arg + 1 < argc; arg += 2) {
+    const std::string option = argv[arg];
+    int* count = option == "--contrat" ? &contrat : option == "--dbbanc" ? &dbbanc : nullptr;
+    if (count == nullptr) break;
+    if (!ParseCount(argv[arg], argv[arg + 1], count)) return 2;
+  }
+  if (arg + 1 != argc) {
+    std::fprintf(stderr, "usage: make_sample [--contrat N] [--dbbanc N] DIR\n");
     return 2;
   }
   const std::filesystem::path dir = argv[arg];
@@ -235,7 +246,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<xbase::Environment> env = xbase::Environment::Main(files);
   env->set_index_opener(xbase::CdxIndexOpener(keys));
   Sequence seq;
-  const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq) &&
+  const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq, dbbanc) &&
                   MakeSmallTables(*env) && MakeTextFiles(files) && MakeMenuFiles(files) &&
                   Check(env->CloseAll(), "close");
   if (!ok) return 1;

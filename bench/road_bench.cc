@@ -1,0 +1,457 @@
+// The reorganization road as `menu -NOGUI` runs it, stage by stage, on a
+// generated old CONTRAT of 1,000,000 records and DBBANC of 100,000.
+//
+//   road_bench [--contrat N] [--dbbanc N] [--runs K] [--keep DIR]
+//
+// make_sample writes the old directory once; each run copies it afresh
+// (the cache stays warm), flushes the copy, and runs the program in a child
+// process on a file system that notes the time of every open, write,
+// flush, rename and removal. The progress lines are timed as they arrive.
+// Stages are cut at those events and lines:
+//
+//   start-up                  until the lock message
+//   lock, table creations     until c474 opens the old CONTRAT
+//   conversion CONTRAT        c474, with the flush of TZA0474 at its close
+//   conversion DBBANC         c165, likewise
+//   renames                   reorgrnm: the journal and the renames, flushed
+//   <program> erase old index the old .CDX erased after one open and close
+//   <program> pack            the second open and the pack
+//   tag <NAME>                from "Creando el índice NAME ..." to the
+//                             empty line after it
+//   finish                    specifications erased, model files written
+//   end of run                until the process has ended
+//
+// For each stage the best and the median of the runs are printed, with the
+// time spent in flushes in the run of the median; then the whole run, the
+// peak resident memory and the processor time of the child, and the load
+// average before and after. --keep leaves the last run's directory in DIR.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/text.h"
+#include "reorg/reorg_set.h"
+#include "reorg/replace_journal.h"
+#include "startup/menu_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int64_t NowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// One file-system call: when it began and ended, what it was and on which
+// file (the name only).
+struct Event {
+  int64_t begin = 0;
+  int64_t end = 0;
+  char op = 0;  // o open, c close, w write, s flush, d directory flush, r rename, x remove, t truncate
+  int64_t bytes = 0;
+  std::string file;
+};
+
+// The real file system, noting every call that changes or flushes a file.
+class TimingFileSystem : public runtime::PosixFileSystem {
+ public:
+  TimingFileSystem() { events_.reserve(1 << 16); }
+
+  int Open(const fs::path& path, int flags, unsigned mode) override {
+    const int64_t t = NowNs();
+    const int fd = PosixFileSystem::Open(path, flags, mode);
+    std::lock_guard<std::mutex> g(mu_);
+    if (fd >= 0) names_[fd] = path.filename().string();
+    events_.push_back({t, NowNs(), 'o', 0, path.filename().string()});
+    return fd;
+  }
+  int Close(int fd) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::Close(fd);
+    Note(t, 'c', 0, fd);
+    return r;
+  }
+  int64_t WriteAt(int fd, const void* buf, size_t n, uint64_t offset) override {
+    const int64_t t = NowNs();
+    const int64_t r = PosixFileSystem::WriteAt(fd, buf, n, offset);
+    Note(t, 'w', r, fd);
+    return r;
+  }
+  int Truncate(int fd, uint64_t size) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::Truncate(fd, size);
+    Note(t, 't', 0, fd);
+    return r;
+  }
+  int Sync(int fd) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::Sync(fd);
+    Note(t, 's', 0, fd);
+    return r;
+  }
+  int SyncDirectory(const fs::path& dir) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::SyncDirectory(dir);
+    Add({t, NowNs(), 'd', 0, ""});
+    return r;
+  }
+  int Rename(const fs::path& from, const fs::path& to) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::Rename(from, to);
+    Add({t, NowNs(), 'r', 0, to.filename().string()});
+    return r;
+  }
+  int Remove(const fs::path& path) override {
+    const int64_t t = NowNs();
+    const int r = PosixFileSystem::Remove(path);
+    Add({t, NowNs(), 'x', 0, path.filename().string()});
+    return r;
+  }
+
+  bool Save(const fs::path& to) const {
+    std::lock_guard<std::mutex> g(mu_);
+    FILE* f = std::fopen(to.c_str(), "w");
+    if (f == nullptr) return false;
+    for (const Event& e : events_) {
+      std::fprintf(f, "%lld %lld %c %lld %s\n", static_cast<long long>(e.begin),
+                   static_cast<long long>(e.end), e.op, static_cast<long long>(e.bytes), e.file.c_str());
+    }
+    return std::fclose(f) == 0;
+  }
+
+ private:
+  void Note(int64_t begin, char op, int64_t bytes, int fd) {
+    const int64_t end = NowNs();
+    std::lock_guard<std::mutex> g(mu_);
+    auto it = names_.find(fd);
+    events_.push_back({begin, end, op, bytes, it == names_.end() ? "?" : it->second});
+    if (op == 'c') names_.erase(fd);
+  }
+  void Add(Event e) {
+    std::lock_guard<std::mutex> g(mu_);
+    events_.push_back(std::move(e));
+  }
+
+  mutable std::mutex mu_;
+  std::map<int, std::string> names_;
+  std::vector<Event> events_;
+};
+
+struct Line {
+  int64_t at = 0;
+  std::string text;
+};
+
+// What one run of the program left: its lines, its file events, its exit
+// and its resources.
+struct Run {
+  int64_t start = 0, end = 0;
+  std::vector<Line> lines;
+  std::vector<Event> events;
+  int exit_code = -1;
+  long peak_kb = 0;
+  double cpu_s = 0;
+};
+
+bool SameFile(const std::string& a, std::string_view b) { return runtime::EqualsNoCase(a, b); }
+
+std::optional<Run> RunProgram(const fs::path& dir, const fs::path& event_file) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  Run run;
+  run.start = NowNs();
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::close(out[0]);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[1]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(97);
+    TimingFileSystem timing;
+    runtime::SetFileSystem(&timing);
+    char name[] = "menu";
+    char flag[] = "-NOGUI";
+    char* argv[] = {name, flag, nullptr};
+    const int code = startup::MenuMain(2, argv);
+    runtime::SetFileSystem(nullptr);
+    std::fflush(stdout);
+    ::_exit(timing.Save(event_file) ? code : 98);
+  }
+  ::close(out[1]);
+  std::string partial;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    const int64_t at = NowNs();
+    partial.append(buf, static_cast<size_t>(n));
+    for (size_t nl; (nl = partial.find('\n')) != std::string::npos;) {
+      run.lines.push_back({at, partial.substr(0, nl)});
+      partial.erase(0, nl + 1);
+    }
+  }
+  ::close(out[0]);
+  int status = 0;
+  rusage ru{};
+  while (::wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+  }
+  run.end = NowNs();
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peak_kb = ru.ru_maxrss;
+  run.cpu_s = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+              static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  std::ifstream in(event_file);
+  Event e;
+  long long b, en, bytes;
+  while (in >> b >> en >> e.op >> bytes) {
+    std::getline(in, e.file);
+    if (!e.file.empty() && e.file[0] == ' ') e.file.erase(0, 1);
+    e.begin = b;
+    e.end = en;
+    e.bytes = bytes;
+    run.events.push_back(e);
+  }
+  return run;
+}
+
+struct Stage {
+  std::string name;
+  double seconds = 0;
+  double flush_seconds = 0;
+};
+
+// Cuts a run into its stages; empty when a mark is missing.
+class Stages {
+ public:
+  explicit Stages(const Run& run) : run_(run) {}
+
+  std::vector<Stage> Cut() {
+    std::vector<Stage> out;
+    const std::string last_table = "Creando la tabla SPERCORR (Local).";
+    int64_t lock = LineAt(run_.start, "1. Bloqueando el uso de tablas a reorganizar.");
+    int64_t last_create = LineAt(lock, last_table);
+    int64_t c474 = OpenOf(last_create, "CONTRAT.DBF");
+    int64_t c165 = OpenOf(c474, "DBBANC.DBF");
+    int64_t renames = OpenOf(c165, std::string(reorg::kReplaceJournal) + ".~", true);
+    int64_t renamed = EventAt(renames, 'r', "CONTRAT.DBF");
+    int64_t reindex = OpenOf(renamed, "CONTRAT.DBF");
+    if (!ok_) return {};
+    Add(&out, "start-up", run_.start, lock);
+    Add(&out, "lock, table creations", lock, c474);
+    Add(&out, "conversion CONTRAT (c474)", c474, c165);
+    Add(&out, "conversion DBBANC (c165)", c165, renames);
+    Add(&out, "renames (reorgrnm)", renames, reindex);
+    int64_t at = reindex;
+    for (const catalog::IndexDefinition& d : reorg::ReorgIndexDefinitions()) {
+      const std::string who = d.program + " " + d.table;
+      const std::string first_tag = "Creando el índice " + runtime::ToUpperAscii(d.tags[0].name) + " ...";
+      int64_t tag_line = LineAt(at, first_tag);
+      int64_t erased = EventBefore(at, tag_line, 'x', d.table + ".CDX");
+      if (erased) {
+        Add(&out, who + ": open, erase old index", at, erased);
+        Add(&out, who + ": open, pack", erased, tag_line);
+      } else {
+        Add(&out, who + ": open, pack", at, tag_line);
+      }
+      at = tag_line;
+      for (const catalog::TagDefinition& t : d.tags) {
+        const std::string name = runtime::ToUpperAscii(t.name);
+        int64_t begin = LineAt(at, "Creando el índice " + name + " ...");
+        int64_t end = LineAt(begin, "");
+        Add(&out, "tag " + name, begin, end);
+        at = end;
+      }
+    }
+    int64_t done = LineAt(at, "Reorganizacion completa");
+    Add(&out, "finish (specifications, model files)", at, done);
+    Add(&out, "end of run", done, run_.end);
+    if (!ok_) return {};
+    return out;
+  }
+
+ private:
+  void Add(std::vector<Stage>* out, std::string name, int64_t from, int64_t to) {
+    double flush = 0;
+    for (const Event& e : run_.events) {
+      if ((e.op == 's' || e.op == 'd') && e.begin >= from && e.end <= to) flush += (e.end - e.begin) / 1e9;
+    }
+    out->push_back({std::move(name), (to - from) / 1e9, flush});
+  }
+  // The first line `text` that arrived after `after`.
+  int64_t LineAt(int64_t after, const std::string& text) {
+    for (const Line& l : run_.lines) {
+      if (l.at >= after && l.text == text) return l.at;
+    }
+    return Missing("line '" + text + "'");
+  }
+  // The first open of `file` (or of a name that begins with it) after `after`.
+  int64_t OpenOf(int64_t after, const std::string& file, bool prefix = false) {
+    return EventAt(after, 'o', file, prefix);
+  }
+  int64_t EventAt(int64_t after, char op, const std::string& file, bool prefix = false) {
+    for (const Event& e : run_.events) {
+      if (e.begin < after || e.op != op) continue;
+      if (prefix ? runtime::BeginsWithNoCase(e.file, file) : SameFile(e.file, file)) return e.begin;
+    }
+    return Missing(std::string("event ") + op + " " + file);
+  }
+  // The end of the last `op` on `file` in [from, to); 0 when there is none.
+  int64_t EventBefore(int64_t from, int64_t to, char op, const std::string& file) const {
+    int64_t found = 0;
+    for (const Event& e : run_.events) {
+      if (e.begin >= from && e.end <= to && e.op == op && SameFile(e.file, file)) found = e.end;
+    }
+    return found;
+  }
+  int64_t Missing(const std::string& what) {
+    if (ok_) std::fprintf(stderr, "road_bench: no %s in the run\n", what.c_str());
+    ok_ = false;
+    return 0;
+  }
+
+  const Run& run_;
+  bool ok_ = true;
+};
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+bool CopyDirectory(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::copy(from, to, fs::copy_options::recursive, ec);
+  if (ec) return false;
+  // What the copy wrote reaches the disk before the run, so that its flushes
+  // are the run's own.
+  const int fd = ::open(to.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: road_bench [--contrat N] [--dbbanc N] [--runs K] [--keep DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long contrat = 1'000'000, dbbanc = 100'000, runs = 5;
+  std::optional<fs::path> keep;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (option == "--keep") {
+      keep = argv[i + 1];
+      continue;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(argv[i + 1], &end, 10);
+    if (*end != '\0' || n < 0) return Usage();
+    if (option == "--contrat") contrat = n;
+    else if (option == "--dbbanc") dbbanc = n;
+    else if (option == "--runs" && n > 0) runs = n;
+    else return Usage();
+  }
+
+  const fs::path base = fs::temp_directory_path() / ("road-bench-" + std::to_string(::getpid()));
+  const fs::path sample = base / "sample";
+  const fs::path work = keep ? *keep : base / "work";
+  fs::create_directories(base);
+  const std::string make = std::string("'") + MENU_MAKE_SAMPLE + "' --contrat " + std::to_string(contrat) +
+                           " --dbbanc " + std::to_string(dbbanc) + " '" + sample.string() + "' >/dev/null";
+  if (std::system(make.c_str()) != 0) {
+    std::fprintf(stderr, "road_bench: make_sample failed\n");
+    return 1;
+  }
+  uint64_t table_bytes = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(sample)) table_bytes += e.file_size();
+
+  const std::string load_before = LoadAverage();
+  std::vector<std::vector<Stage>> all;
+  std::vector<double> whole, cpu, copy;
+  std::vector<long> peak;  // kilobytes
+  for (long r = 0; r < runs; ++r) {
+    const int64_t t = NowNs();
+    if (!CopyDirectory(sample, work)) {
+      std::fprintf(stderr, "road_bench: cannot copy the sample to %s\n", work.c_str());
+      return 1;
+    }
+    copy.push_back((NowNs() - t) / 1e9);
+    std::optional<Run> run = RunProgram(work, base / "events.txt");
+    if (!run || run->exit_code != 0 || run->lines.empty() || run->lines.back().text != "Reorganizacion completa") {
+      std::fprintf(stderr, "road_bench: run %ld did not complete (exit %d)\n", r + 1, run ? run->exit_code : -1);
+      return 1;
+    }
+    std::vector<Stage> stages = Stages(*run).Cut();
+    if (stages.empty()) return 1;
+    all.push_back(std::move(stages));
+    whole.push_back((run->end - run->start) / 1e9);
+    cpu.push_back(run->cpu_s);
+    peak.push_back(run->peak_kb);
+  }
+  const std::string load_after = LoadAverage();
+
+  std::printf("road_bench: old CONTRAT %ld records, DBBANC %ld; %ld runs; %.1f MB of files "
+              "(copied in %.3f s at best)\n",
+              contrat, dbbanc, runs, table_bytes / 1e6, *std::min_element(copy.begin(), copy.end()));
+  std::printf("load average before %s, after %s; %ld processors\n", load_before.c_str(), load_after.c_str(),
+              ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("%-44s %9s %9s %9s\n", "stage (seconds)", "best", "median", "flushes");
+  const size_t median_run = [&] {
+    std::vector<std::pair<double, size_t>> order;
+    for (size_t i = 0; i < whole.size(); ++i) order.emplace_back(whole[i], i);
+    std::sort(order.begin(), order.end());
+    return order[order.size() / 2].second;
+  }();
+  for (size_t s = 0; s < all[0].size(); ++s) {
+    std::vector<double> v;
+    for (const auto& stages : all) v.push_back(stages[s].seconds);
+    std::printf("%-44s %9.3f %9.3f %9.3f\n", all[0][s].name.c_str(), *std::min_element(v.begin(), v.end()),
+                Median(v), all[median_run][s].flush_seconds);
+  }
+  std::printf("%-44s %9.3f %9.3f\n", "whole run", *std::min_element(whole.begin(), whole.end()), Median(whole));
+  std::printf("%-44s %9.3f %9.3f\n", "processor time (user + system)", *std::min_element(cpu.begin(), cpu.end()),
+              Median(cpu));
+  std::vector<double> peak_mb;
+  for (long kb : peak) peak_mb.push_back(kb / 1024.0);
+  std::printf("%-44s %9.0f %9.0f\n", "peak resident memory (MB)", *std::min_element(peak_mb.begin(), peak_mb.end()),
+              Median(peak_mb));
+  std::error_code ec;
+  fs::remove_all(sample, ec);
+  fs::remove(base / "events.txt", ec);
+  if (!keep) fs::remove_all(work, ec);
+  fs::remove(base, ec);
+  return 0;
+}
