@@ -1,6 +1,7 @@
 #include "reorg/conversion_program.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -80,7 +81,27 @@ class ConversionRun {
     t.SelectArea(old_area_);
     ctx_.Do([&] { return t.GoTop(); });
     std::vector<runtime::Value> record;
+    const std::vector<CopySource> plan = CopyPlan();
+    const std::function<bool()> go_on = [this] {
+      usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
+      return !usercancel_;
+    };
+    CopyProgress progress;
+    bool by_value = false;
     while (!t.Eof()) {
+      // Records whose values go over as stored, many at a time; the others
+      // one by one below.
+      if (!by_value) {
+        t.SelectArea(old_area_);
+        CopyStop stop = CopyStop::kEnd;
+        ctx_.Do([&]() -> xbase::Status {
+          xbase::Result<CopyStop> r = t.CopyRecords(def_.new_table, plan, go_on, &progress);
+          if (r.ok()) stop = *r;
+          return r.status();
+        });
+        if (stop == CopyStop::kStopped || stop == CopyStop::kEnd) break;
+        by_value = stop == CopyStop::kUnsupported;
+      }
       t.SelectArea(old_area_);
       old_recno_ = t.RecNo();
       ReadRecord(&record);
@@ -166,6 +187,13 @@ class ConversionRun {
   }
 
   void EP0() { CD0(); }
+
+  // The new table's fields as CopyRecords takes them.
+  std::vector<CopySource> CopyPlan() const {
+    std::vector<CopySource> plan;
+    for (const Source& s : sources_) plan.push_back(s.copied ? CopySource{*s.copied, {}} : CopySource{"", s.value});
+    return plan;
+  }
 
   void PlanSources() {
     std::vector<FieldInfo> fields;

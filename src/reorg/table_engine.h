@@ -10,12 +10,14 @@
 #define REORG_TABLE_ENGINE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/value.h"
+#include "platform/xbase/copy_progress.h"
 #include "platform/xbase/status.h"
 
 namespace reorg {
@@ -48,6 +50,16 @@ struct FieldInfo {
   int width = 0;
   int decimals = 0;
 };
+
+// Where CopyRecords takes a field of the target from: the source's field
+// `field` of the same name, or `value` when `field` is empty.
+struct CopySource {
+  std::string field;
+  runtime::Value value;
+};
+
+using xbase::CopyProgress;
+using xbase::CopyStop;
 
 class TableEngine {
  public:
@@ -106,6 +118,22 @@ class TableEngine {
   virtual xbase::Status Insert(const std::vector<runtime::Value>& values) = 0;
   virtual xbase::Status LockRecord() = 0;
   virtual xbase::Status Unlock() = 0;
+
+  // Appends to the table of alias `target` one record per record of the
+  // selected table, from its current record on in its order, each with
+  // `plan` (one source per field of the target, in field order) and every
+  // value exactly as Insert would store it; after each record the selected
+  // table moves on (Skip), the target's locks are released, and `go_on`
+  // is asked whether to go on. A failure leaves what was copied; calling
+  // again with the same `progress` goes on from there. The selection is
+  // left as it was. An engine that has no such copy answers kUnsupported.
+  virtual xbase::Result<CopyStop> CopyRecords(std::string_view target,
+                                              const std::vector<CopySource>& plan,
+                                              const std::function<bool()>& go_on,
+                                              CopyProgress* progress) {
+    (void)target, (void)plan, (void)go_on, (void)progress;
+    return CopyStop::kUnsupported;
+  }
 
   virtual EngineSettings settings() const = 0;
   virtual void ApplySettings(const EngineSettings& settings) = 0;

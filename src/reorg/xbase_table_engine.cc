@@ -2,6 +2,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/record_copier.h"
 #include "platform/xbase/table.h"
 #include "reorg/desc_keys.h"
 
@@ -150,6 +151,33 @@ Status XbaseTableEngine::LockRecord() {
 }
 
 Status XbaseTableEngine::Unlock() { return area().Unlock(); }
+
+xbase::Result<CopyStop> XbaseTableEngine::CopyRecords(std::string_view target,
+                                                      const std::vector<CopySource>& plan,
+                                                      const std::function<bool()>& go_on,
+                                                      CopyProgress* progress) {
+  if (Status s = NeedTable(); !s.ok()) return s;
+  xbase::WorkArea& from = area();
+  xbase::WorkArea* to = environment().Find(target);
+  if (to == nullptr || to == &from) return CopyStop::kUnsupported;
+  // Both held by this run alone: nobody else sees the copy half-way.
+  if (from.table()->mode() != xbase::OpenMode::kExclusive ||
+      to->table()->mode() != xbase::OpenMode::kExclusive)
+    return CopyStop::kUnsupported;
+  std::vector<xbase::RecordCopier::FieldSource> sources;
+  for (const CopySource& c : plan) {
+    if (c.field.empty()) {
+      sources.push_back({-1, c.value});
+      continue;
+    }
+    const int i = from.table()->FieldIndex(c.field);
+    if (i < 0) return CopyStop::kUnsupported;  // by value: the missing field is reported there
+    sources.push_back({i, {}});
+  }
+  std::optional<xbase::RecordCopier> copier = xbase::RecordCopier::Make(*from.table(), *to->table(), sources);
+  if (!copier) return CopyStop::kUnsupported;
+  return from.CopyRecords(*to, *copier, go_on, progress);
+}
 
 EngineSettings XbaseTableEngine::settings() const {
   const xbase::Settings& x = environment().settings();

@@ -60,6 +60,8 @@ class XbaseTableEngine : public TableEngine {
   xbase::Status Insert(const std::vector<runtime::Value>& values) override;
   xbase::Status LockRecord() override;
   xbase::Status Unlock() override;
+  xbase::Result<CopyStop> CopyRecords(std::string_view target, const std::vector<CopySource>& plan,
+                                      const std::function<bool()>& go_on, CopyProgress* progress) override;
   EngineSettings settings() const override;
   void ApplySettings(const EngineSettings& settings) override;
 

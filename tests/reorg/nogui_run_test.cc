@@ -165,6 +165,37 @@ TEST_F(NoGuiRun, ConvertedTablesHoldTheUndeletedRecordsInKeyOrder) {
             "True\n");
 }
 
+// The road's files, byte for byte (a table's date aside), and every tag's
+// keys and records as libdbd-xbase-perl walks them, are what this road wrote
+// before it was made faster: digests kept in the fixtures.
+TEST_F(NoGuiRun, TheRoadWritesTheSameTablesAndTagsAsBefore) {
+  const struct {
+    std::string options, fixture;
+  } cases[] = {
+      {"", "sample_after_road.txt"},
+      {"--contrat 100000 --dbbanc 20000", "large_sample_after_road.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    work = dir.path() / ("work-" + c.fixture);
+    ASSERT_EQ(std::system(("'" + kBuild + "/tools/make_sample/make_sample' " + c.options + " '" +
+                           work.string() + "' >/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(Menu(), 0) << out << err;
+    const fs::path digests = dir.path() / "digests.txt";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" MENU_SOURCE_DIR "/tests/reorg/road_digests.py' '" +
+                           work.string() + "' >'" + digests.string() + "'")
+                              .c_str()),
+              0);
+    std::string expected;
+    for (const std::string& line : Lines(ReadFile(fs::path(MENU_FIXTURE_DIR) / "road" / c.fixture))) {
+      if (!line.starts_with("#")) expected += line + "\n";
+    }
+    EXPECT_EQ(ReadFile(digests), expected);
+  }
+}
+
 // A saved-values file that names the creation menu: the memory-variable
 // entry of one text value.
 std::string SavedText(const std::string& name, const std::string& value) {

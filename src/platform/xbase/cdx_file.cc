@@ -149,7 +149,10 @@ Result<TagKeys*> CdxFile::Keys(size_t i) {
   auto keys = std::make_unique<TagKeys>(t.info.key_length);
   CdxImage image(path_.filename().string(), &image_);
   CdxTagCursor c(&image, t.root, t.info.key_length, t.info.fill);
-  for (c.SeekToFirst(); c.Valid(); c.Next()) keys->Append(c.key(), c.recno());
+  for (c.SeekToFirst(); c.Valid(); c.NextLeaf()) {
+    const CdxTagCursor::Run run = c.RestOfLeaf();
+    keys->AppendRun(run.keys, run.recnos, run.count);
+  }
   if (!c.status().ok()) return c.status();
   t.keys = std::move(keys);
   return t.keys.get();

@@ -141,13 +141,9 @@ Status CdxIndexSet::Maintainable(const Tag& t) const {
 Result<TagKeys*> CdxIndexSet::Keys(Tag& t) {
   Result<TagKeys*> keys = t.file->Keys(t.index);
   if (!keys.ok() || t.checked) return keys;
-  const TagKeys& k = **keys;
-  uint32_t count = table_.record_count();
-  for (TagKeys::Pos p = k.Begin(); !k.AtEnd(p); k.Next(&p)) {
-    if (k.recno(p) == 0 || k.recno(p) > count) {
-      return Status::Corruption("Index file " + t.file->path().filename().string() +
-                                " does not match the table (tag " + t.info().name + ").");
-    }
+  if (!(*keys)->RecnosWithin(1, table_.record_count())) {
+    return Status::Corruption("Index file " + t.file->path().filename().string() +
+                              " does not match the table (tag " + t.info().name + ").");
   }
   t.checked = true;
   return keys;
@@ -352,29 +348,12 @@ Result<uint32_t> CdxIndexSet::Prev(uint32_t recno) { return Step(recno, false); 
 
 Result<uint32_t> CdxIndexSet::Step(uint32_t recno, bool forward) {
   if (order_ < 0) return 0u;
-  Tag& t = tags_[static_cast<size_t>(order_)];
-  Result<TagKeys*> keys = Keys(t);
-  if (!keys.ok()) return keys.status();
-  TagKeys& k = **keys;
-  TagKeys::Pos p;
-  bool on_entry;
-  if (nav_generation_ == generation_ && nav_recno_ == recno) {
-    p = nav_pos_;
-    on_entry = true;
-  } else {
-    // Where the record's key stands (or would stand, when its filter
-    // leaves it out).
-    if (table_.recno() != recno) {
-      Status s = table_.Go(recno);
-      if (!s.ok()) return s;
-    }
-    std::string key;
-    t.key->EvaluateKey(*view_, &key);
-    p = k.LowerBound(key, recno);
-    on_entry = !k.AtEnd(p) && k.recno(p) == recno && k.key(p) == key;
-  }
-  if (forward != t.info().descending) {
-    if (on_entry) k.Next(&p);
+  Result<Place> at = Locate(recno);
+  if (!at.ok()) return at.status();
+  TagKeys& k = *at->keys;
+  TagKeys::Pos p = at->pos;
+  if (forward != at->descending) {
+    if (at->on_entry) k.Next(&p);
   } else if (!k.Prev(&p)) {
     return 0u;
   }
@@ -383,6 +362,54 @@ Result<uint32_t> CdxIndexSet::Step(uint32_t recno, bool forward) {
   nav_recno_ = k.recno(p);
   nav_generation_ = generation_;
   return nav_recno_;
+}
+
+Result<CdxIndexSet::Place> CdxIndexSet::Locate(uint32_t recno) {
+  Tag& t = tags_[static_cast<size_t>(order_)];
+  Result<TagKeys*> keys = Keys(t);
+  if (!keys.ok()) return keys.status();
+  Place at{*keys, nav_pos_, true, t.info().descending};
+  if (nav_generation_ == generation_ && nav_recno_ == recno) return at;
+  // Where the record's key stands (or would stand, when its filter leaves
+  // it out).
+  if (table_.recno() != recno) {
+    Status s = table_.Go(recno);
+    if (!s.ok()) return s;
+  }
+  std::string key;
+  t.key->EvaluateKey(*view_, &key);
+  const TagKeys& k = *at.keys;
+  at.pos = k.LowerBound(key, recno);
+  at.on_entry = !k.AtEnd(at.pos) && k.recno(at.pos) == recno && k.key(at.pos) == key;
+  return at;
+}
+
+Result<size_t> CdxIndexSet::NextRecords(uint32_t recno, std::span<uint32_t> out) {
+  if (order_ < 0 || out.empty()) return size_t{0};
+  Result<Place> at = Locate(recno);
+  if (!at.ok()) return at.status();
+  TagKeys& k = *at->keys;
+  TagKeys::Pos p = at->pos;
+  const bool on_entry = at->on_entry;
+  const bool forward = !at->descending;
+  size_t n = 0;
+  if (forward) {
+    if (on_entry) k.Next(&p);
+    for (; n < out.size() && !k.AtEnd(p); k.Next(&p)) {
+      out[n++] = k.recno(p);
+      nav_pos_ = p;
+    }
+  } else {
+    while (n < out.size() && k.Prev(&p)) {
+      out[n++] = k.recno(p);
+      nav_pos_ = p;
+    }
+  }
+  if (n > 0) {
+    nav_recno_ = out[n - 1];
+    nav_generation_ = generation_;
+  }
+  return n;
 }
 
 Result<IndexSet::SeekResult> CdxIndexSet::Seek(const runtime::Value& value) {

@@ -98,6 +98,7 @@ class CdxIndexSet : public IndexSet {
   Result<SeekResult> Seek(const runtime::Value& key) override;
   std::optional<std::string> CurrentKey() override;
   uint32_t Ahead(int n) override;
+  Result<size_t> NextRecords(uint32_t recno, std::span<uint32_t> out) override;
   Status Flush() override;
   Status Close() override;
 
@@ -132,6 +133,16 @@ class CdxIndexSet : public IndexSet {
   // key functions are then called from those threads).
   Status Collect(std::span<Job> jobs);
   Result<uint32_t> Step(uint32_t recno, bool forward);
+  // Where a step in the order starts from: the entry of `recno` (the
+  // current record) or, when its key is not in the tag, where it would
+  // stand (on_entry false).
+  struct Place {
+    TagKeys* keys;
+    TagKeys::Pos pos;
+    bool on_entry;
+    bool descending;
+  };
+  Result<Place> Locate(uint32_t recno);
   Status SaveAll();
 
   Table& table_;

@@ -112,6 +112,28 @@ void CdxTagCursor::Next() {
   CheckOrder();
 }
 
+CdxTagCursor::Run CdxTagCursor::RestOfLeaf() {
+  // The current entry was checked on arrival; the rest against each other.
+  const size_t n = leaf_.size();
+  const uint8_t* k = leaf_.keys.data();
+  for (size_t i = index_ + 1; i < n; ++i) {
+    const int c = std::memcmp(k + (i - 1) * key_length_, k + i * key_length_, key_length_);
+    if (c > 0 || (c == 0 && leaf_.recnos[i - 1] >= leaf_.recnos[i])) {
+      Fail(image_->Corrupt(leaf_offset_, "keys out of order"));
+      return {nullptr, nullptr, 0};
+    }
+  }
+  last_key_.assign(reinterpret_cast<const char*>(k) + (n - 1) * key_length_, key_length_);
+  last_recno_ = leaf_.recnos[n - 1];
+  return {reinterpret_cast<const char*>(k) + index_ * key_length_, leaf_.recnos.data() + index_, n - index_};
+}
+
+void CdxTagCursor::NextLeaf() {
+  if (!valid_) return;
+  index_ = leaf_.size() - 1;
+  Next();
+}
+
 void CdxTagCursor::CheckOrder() {
   std::string_view k = key();
   if (have_last_) {

@@ -33,6 +33,19 @@ class CdxTagCursor {
   // REQUIRES: Valid(). The view lives until the cursor moves.
   std::string_view key() const { return leaf_.key(index_, key_length_); }
   uint32_t recno() const { return leaf_.recnos[index_]; }
+
+  // The entries from the current one to the end of its leaf, every one
+  // checked for order: `count` keys of the key length one after the other
+  // at `keys`, their record numbers at `recnos`. REQUIRES: Valid(). The
+  // pointers live until the cursor moves.
+  struct Run {
+    const char* keys;
+    const uint32_t* recnos;
+    size_t count;
+  };
+  Run RestOfLeaf();
+  // Moves to the first entry of the next leaf that has one.
+  void NextLeaf();
   const Status& status() const { return status_; }
 
  private:

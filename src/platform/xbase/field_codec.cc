@@ -45,6 +45,36 @@ bool FastParseDecimal(const uint8_t* p, int width, double* out) {
 }
 
 
+// The form a number is written in (runtime::FormatNumberTo): blanks, an
+// optional minus sign (never on a zero), the integer digits without leading
+// zeros ("0" when there are none), and with decimals a point and exactly
+// that many digits. Up to 14 digits and 9 decimals, well inside what a
+// double carries through the round trip exactly.
+bool PlainDecimal(const uint8_t* p, int width, int decimals) {
+  if (decimals < 0 || decimals > 9 || (decimals > 0 && decimals >= width - 1)) return false;
+  int i = 0;
+  while (i < width && p[i] == ' ') ++i;
+  const bool negative = i < width && p[i] == '-';
+  if (negative) ++i;
+  const int integer_end = width - (decimals > 0 ? decimals + 1 : 0);
+  const int integer_digits = integer_end - i;
+  if (integer_digits < 1 || integer_digits + decimals > 14) return false;
+  if (p[i] == '0' && integer_digits > 1) return false;
+  bool nonzero = false;
+  for (int j = i; j < integer_end; ++j) {
+    if (p[j] < '0' || p[j] > '9') return false;
+    nonzero = nonzero || p[j] != '0';
+  }
+  if (decimals > 0) {
+    if (p[integer_end] != '.') return false;
+    for (int j = integer_end + 1; j < width; ++j) {
+      if (p[j] < '0' || p[j] > '9') return false;
+      nonzero = nonzero || p[j] != '0';
+    }
+  }
+  return nonzero || !negative;
+}
+
 Status Mismatch(const Field& f) {
   return Status::InvalidArgument("Data type mismatch for field " + f.name,
                                  runtime::err::kDataTypeMismatch);
@@ -178,6 +208,33 @@ Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
       return Status::OK();
     default:
       return Status::NotSupported("Field " + f.name + " cannot be written");
+  }
+}
+
+bool StoredAsWritten(const Field& f, const uint8_t* p) {
+  switch (f.type) {
+    case 'C':
+      return true;
+    case 'N':
+    case 'F':
+      return PlainDecimal(p, f.width, f.decimals);
+    case 'D': {
+      if (f.width != 8) return false;
+      if (std::memcmp(p, "        ", 8) == 0) return true;
+      runtime::Value v = DecodeField(f, p);
+      uint8_t back[8];
+      return v.date().jdn > 0 && EncodeField(f, v, back).ok() && std::memcmp(back, p, 8) == 0;
+    }
+    case 'L':
+      return p[0] == 'T' || p[0] == 'F';
+    case 'T': {
+      if (f.width != 8) return false;
+      const int32_t jdn = static_cast<int32_t>(LoadLE32(p));
+      const int32_t ms = static_cast<int32_t>(LoadLE32(p + 4));
+      return jdn > 0 ? ms >= 0 && ms < runtime::kMillisPerDay : jdn == 0 && ms == 0;
+    }
+    default:
+      return false;
   }
 }
 

@@ -34,6 +34,14 @@ runtime::Value DecodeField(const Field& field, const uint8_t* field_bytes);
 // data type mismatch and leaves the bytes unchanged. REQUIRES: !is_memo().
 Status EncodeField(const Field& field, const runtime::Value& value, uint8_t* field_bytes);
 
+// True when EncodeField(DecodeField(field_bytes)) gives these very bytes
+// back, so that the field goes into another field of the same definition as
+// it is stored: texts always; numbers in the plain form EncodeField writes
+// (no leading zeros, every decimal place, at most 14 digits); dates that are
+// dates or blank; logicals "T" and "F"; date-times that are valid or empty.
+// False for every other form and type.
+bool StoredAsWritten(const Field& field, const uint8_t* field_bytes);
+
 // The blank form of a field (new records, append blank).
 void BlankField(const Field& field, uint8_t* field_bytes, bool ascii_memo);
 

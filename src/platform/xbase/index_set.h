@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ class IndexSet : public IndexHooks {
   // The record `n` entries on from that entry in tag order (backwards
   // when n < 0), to read ahead; 0 when there is none or no such entry.
   virtual uint32_t Ahead(int n) = 0;
+  // The records that follow `recno` (the current record) in tag order, as
+  // many Next() calls would give them: up to out.size() of them into `out`;
+  // returns how many (0 at the end).
+  virtual Result<size_t> NextRecords(uint32_t recno, std::span<uint32_t> out) = 0;
 
   // Writes what is pending to the index files, which stay open.
   virtual Status Flush() = 0;

@@ -163,6 +163,9 @@ class Table : public RecordView {
   // Adds a record with `values` in field order (fewer values leave the rest
   // blank) and makes it current.
   Status AppendValues(const std::vector<runtime::Value>& values);
+  // Adds a record of these bytes (record_length(), the deletion flag
+  // first) and makes it current.
+  Status AppendRecord(const uint8_t* record);
 
   // Removes deleted records for good and compacts the memo file: written
   // aside, then renamed over. A table without memo fields that has nothing

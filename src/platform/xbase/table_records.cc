@@ -272,6 +272,12 @@ Status Table::AppendValues(const std::vector<runtime::Value>& values) {
   return AppendPrepared(rec.data());
 }
 
+Status Table::AppendRecord(const uint8_t* record) {
+  Status s = CheckWritable("append to");
+  if (!s.ok()) return s;
+  return AppendPrepared(record);
+}
+
 Status Table::AppendPrepared(const uint8_t* rec) {
   size_t rl = header_.record_length;
   if (header_.record_count == 0xFFFFFFFFu)

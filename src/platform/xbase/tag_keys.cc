@@ -29,6 +29,33 @@ void TagKeys::Append(std::string_view key, uint32_t recno) {
   ++size_;
 }
 
+void TagKeys::AppendRun(const char* keys, const uint32_t* recnos, size_t n) {
+  while (n > 0) {
+    if (chunks_.empty() || chunks_.back().size() >= kChunk) {
+      chunks_.emplace_back();
+      chunks_.back().keys.reserve(kChunk * key_length_);
+      chunks_.back().recnos.reserve(kChunk);
+    }
+    Chunk& c = chunks_.back();
+    const size_t take = std::min(n, kChunk - c.size());
+    c.keys.insert(c.keys.end(), keys, keys + take * key_length_);
+    c.recnos.insert(c.recnos.end(), recnos, recnos + take);
+    size_ += take;
+    keys += take * key_length_;
+    recnos += take;
+    n -= take;
+  }
+}
+
+bool TagKeys::RecnosWithin(uint32_t low, uint32_t high) const {
+  for (const Chunk& c : chunks_) {
+    for (uint32_t r : c.recnos) {
+      if (r < low || r > high) return false;
+    }
+  }
+  return true;
+}
+
 // The first chunk whose last pair is >= (key, recno), or the last chunk.
 size_t TagKeys::ChunkFor(std::string_view key, uint32_t recno) const {
   size_t lo = 0, hi = chunks_.size();

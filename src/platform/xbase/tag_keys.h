@@ -28,6 +28,11 @@ class TagKeys {
   // REQUIRES: (key, recno) greater than every pair held; key.size() ==
   // key_length(). The fast path of loading and building.
   void Append(std::string_view key, uint32_t recno);
+  // Append() of `n` pairs: keys of the key length one after the other at
+  // `keys`, their record numbers at `recnos`.
+  void AppendRun(const char* keys, const uint32_t* recnos, size_t n);
+  // Whether every record number held lies in [low, high].
+  bool RecnosWithin(uint32_t low, uint32_t high) const;
   // False when the pair is there already.
   bool Insert(std::string_view key, uint32_t recno);
   // False when the pair is not there.

@@ -12,6 +12,8 @@ namespace err = runtime::err;
 namespace {
 
 constexpr int kReadAhead = 8;
+// Records taken from the tag at a time by CopyRecords.
+constexpr size_t kCopyBatch = 1024;
 
 }  // namespace
 
@@ -232,6 +234,54 @@ Status WorkArea::Insert(const std::vector<runtime::Value>& values) {
   if (s.ok()) s = table_->AppendValues(values);
   if (s.ok()) eof_ = bof_ = false;
   return s;
+}
+
+Result<CopyStop> WorkArea::CopyRecords(WorkArea& target, const RecordCopier& copier,
+                                       const std::function<bool()>& go_on, CopyProgress* progress) {
+  Status s = NeedTable();
+  if (s.ok()) s = target.NeedTable();
+  if (!s.ok()) return s;
+  if (copier.record_length() != target.table_->record_length())
+    return Status::InvalidArgument("The record copy does not fit table " + target.table_->file_name());
+  std::vector<uint8_t> record(copier.record_length());
+  // In tag order the records to come are taken from the tag a batch at a
+  // time, each fetched ahead while the ones before it are copied.
+  IndexSet* idx = ordered() && table_->mode() == OpenMode::kExclusive ? table_->index_set() : nullptr;
+  std::vector<uint32_t> ahead;
+  size_t at = 0;
+  auto next = [&]() -> Status {
+    if (idx == nullptr) return Skip(1);
+    for (;;) {
+      if (at == ahead.size()) {
+        ahead.resize(kCopyBatch);
+        Result<size_t> n = idx->NextRecords(table_->recno(), ahead);
+        if (!n.ok()) return n.status();
+        ahead.resize(*n);
+        at = 0;
+        if (ahead.empty()) return ToEnd();
+      }
+      if (at + kReadAhead < ahead.size()) table_->Prefetch(ahead[at + kReadAhead]);
+      Status m = MoveTo(ahead[at++]);
+      if (!m.ok() || !Hidden()) return m;
+    }
+  };
+  for (;;) {
+    if (progress->move_due) {
+      s = next();
+      if (!s.ok()) return s;
+      progress->move_due = false;
+      if (go_on && !go_on()) return CopyStop::kStopped;
+    }
+    if (eof_) return CopyStop::kEnd;
+    if (!copier.Build(table_->record(), record.data())) return CopyStop::kByValue;
+    s = target.table_->AppendRecord(record.data());
+    if (!s.ok()) return s;
+    target.eof_ = target.bof_ = false;
+    ++progress->copied;
+    progress->move_due = true;
+    s = target.Unlock();
+    if (!s.ok()) return s;
+  }
 }
 
 Status WorkArea::Delete() {

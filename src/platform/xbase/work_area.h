@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/runtime/value.h"
+#include "platform/xbase/copy_progress.h"
+#include "platform/xbase/record_copier.h"
 #include "platform/xbase/settings.h"
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
@@ -77,6 +79,16 @@ class WorkArea {
   // From the top, runs `body` on every record for which `cond` holds (no
   // condition: every record); `body` answers false to stop.
   Status Scan(const RecordPredicate& cond, const std::function<Result<bool>(WorkArea&)>& body);
+
+  // Appends to `target` one record per record of this area, from the
+  // current one on in the area's order, each built by `copier` from the
+  // stored bytes; `go_on`, asked after each record, ends the copy by
+  // answering false. Stops at the end of the table, after `go_on` said
+  // false, at a record `copier` cannot build (it stays current, not copied)
+  // or at a failure. `progress` carries the copy across a failure, so that
+  // calling again after one goes on where it stopped.
+  Result<CopyStop> CopyRecords(WorkArea& target, const RecordCopier& copier,
+                               const std::function<bool()>& go_on, CopyProgress* progress);
 
   // Writes what is pending to the files.
   Status Flush() { return table_ ? table_->Flush() : Status::OK(); }

@@ -91,6 +91,18 @@ TEST_F(CdxIndexSetTest, StructuralIndexOpensWithTheTableAndWalksEveryTagInOrder)
     EXPECT_EQ(area().order(), t.name);
     std::vector<uint32_t> order = Recnos(t.keys);
     EXPECT_EQ(Walk(), order);
+    // The records that follow, taken a few at a time, are the walk's too.
+    ASSERT_TRUE(area().GoTop().ok());
+    std::vector<uint32_t> batched = {area().recno()};
+    for (;;) {
+      uint32_t next[5];
+      Result<size_t> n = area().table()->index_set()->NextRecords(batched.back(), next);
+      ASSERT_TRUE(n.ok());
+      if (*n == 0) break;
+      batched.insert(batched.end(), next, next + *n);
+      ASSERT_TRUE(area().Go(batched.back()).ok());
+    }
+    EXPECT_EQ(batched, order);
     std::reverse(order.begin(), order.end());
     EXPECT_EQ(WalkBack(), order);
   }

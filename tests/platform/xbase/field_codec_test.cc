@@ -113,5 +113,74 @@ TEST(FieldCodecTest, EncodesDatesTimesAndLogicals) {
   EXPECT_EQ(buf, "xxxxxxxx");
 }
 
+// Whether the bytes are what writing their own value gives back.
+bool WritesBack(const Field& f, const std::string& stored) {
+  std::string back(stored.size(), '?');
+  const Value v = DecodeField(f, reinterpret_cast<const uint8_t*>(stored.data()));
+  return EncodeField(f, v, reinterpret_cast<uint8_t*>(back.data())).ok() && back == stored;
+}
+
+bool AsWritten(const Field& f, const std::string& stored) {
+  return StoredAsWritten(f, reinterpret_cast<const uint8_t*>(stored.data()));
+}
+
+TEST(FieldCodecTest, StoredAsWrittenOnlyWhereTheValueWritesTheSameBytes) {
+  const Field n9{"N", 'N', 9, 0, 0, 0}, n52{"N", 'N', 5, 2, 0, 0}, n1{"N", 'N', 1, 0, 0, 0};
+  const Field d{"D", 'D', 8, 0, 0, 0}, l{"L", 'L', 1, 0, 0, 0}, t{"T", 'T', 8, 0, 0, 0};
+  const Field c{"C", 'C', 4, 0, 0, 0}, i{"I", 'I', 4, 0, 0, 0};
+  const struct {
+    const Field& field;
+    std::string stored;
+    bool as_written;
+  } cases[] = {
+      {n9, "   123456", true},   {n9, "        0", true},  {n9, "  -123456", true},
+      {n9, "999999999", true},   {n9, "  0123456", false}, {n9, "       -0", false},
+      {n9, "         ", false},  {n9, "   +12345", false}, {n9, "  12 3456", false},
+      {n9, "123456   ", false},  {n9, "*********", false}, {n9, "   1234.5", false},
+      {n52, " 1.50", true},      {n52, "-0.50", true},     {n52, " 0.00", true},
+      {n52, "-0.00", false},     {n52, "  .50", false},    {n52, "  1.5", false},
+      {n52, " 1,50", false},     {n1, "7", true},          {n1, "-", false},
+      {d, "20240229", true},     {d, "        ", true},    {d, "20240230", false},
+      {d, "2024 2 9", false},    {d, "00000000", false},   {l, "T", true},
+      {l, "F", true},            {l, "t", false},          {l, " ", false},
+      {t, std::string("\xd2\x8a\x25\x00\x0b\xc5\xf3\x02", 8), true},
+      {t, std::string(8, '\0'), true},
+      {t, std::string("\0\0\0\0\x01\0\0\0", 8), false},
+      {t, std::string("\xd2\x8a\x25\x00\xff\xff\xff\xff", 8), false},
+      {c, "a\xd1\0 ", true},     {i, std::string(4, '\0'), false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(AsWritten(k.field, k.stored), k.as_written) << k.field.type << " '" << k.stored << "'";
+    if (k.as_written) {
+      EXPECT_TRUE(WritesBack(k.field, k.stored)) << k.field.type << " '" << k.stored << "'";
+    }
+  }
+  // Every number that fits its field, written with up to 14 digits and 9
+  // decimals, is taken as it is stored; and whatever bytes are taken, their value
+  // writes them back.
+  std::mt19937_64 rng(23);
+  for (int n = 0; n < 50000; ++n) {
+    const int width = 1 + static_cast<int>(rng() % 15);
+    const int decimals = width > 2 ? static_cast<int>(rng() % (width - 1)) : 0;
+    const Field f{"X", 'N', width, decimals, 0, 0};
+    const double v = std::round(std::pow(10.0, std::uniform_real_distribution<double>(-3, 14)(rng)) *
+                                std::pow(10.0, decimals)) /
+                     std::pow(10.0, decimals) * ((rng() & 1) ? -1 : 1);
+    const std::string text = Encoded(f, Value::Num(v, decimals));
+    int digits = 0;
+    for (char ch : text) digits += ch >= '0' && ch <= '9';
+    if (runtime::NumberFits(v, width, decimals) && digits <= 14 && decimals <= 9) {
+      ASSERT_TRUE(AsWritten(f, text)) << "'" << text << "' N(" << width << "," << decimals << ")";
+    }
+    std::string noise(static_cast<size_t>(width), ' ');
+    for (char& ch : noise) ch = " -0123456789."[rng() % 13];
+    for (const std::string& s : {text, noise}) {
+      if (AsWritten(f, s)) {
+        ASSERT_TRUE(WritesBack(f, s)) << "'" << s << "' N(" << width << "," << decimals << ")";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xbase

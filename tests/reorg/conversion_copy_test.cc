@@ -1,0 +1,129 @@
+// The conversion programs on the real engine write the same temporary
+// tables whether the records go over as stored or value by value: old
+// tables with deleted records, numbers in forms other than the plain one
+// and blank numbers, converted twice, once with the copy as stored turned
+// off, and compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/environment.h"
+#include "reorg/xbase_table_engine.h"
+#include "reorg_fixture.h"
+
+namespace reorg {
+namespace {
+
+using runtime::Value;
+
+// The engine without its copy as stored: every record goes value by value.
+class ByValueEngine : public XbaseTableEngine {
+ public:
+  using XbaseTableEngine::XbaseTableEngine;
+  xbase::Result<CopyStop> CopyRecords(std::string_view, const std::vector<CopySource>&,
+                                      const std::function<bool()>&, CopyProgress*) override {
+    return CopyStop::kUnsupported;
+  }
+};
+
+// One working directory with the old CONTRAT and DBBANC, and a run over it.
+class Side : public RunFixture {
+ public:
+  explicit Side(bool by_value) : env(xbase::Environment::Main(rt().files())) {
+    RegisterDescKeyFunctions(functions);
+    engine = by_value ? std::make_unique<ByValueEngine>(*env, functions)
+                      : std::make_unique<XbaseTableEngine>(*env, functions);
+    Start(*engine);
+    rt().values().Set("tzreadevents", Value::Logical(false));
+    MakeOld("CONTRAT", {{"CarpTipo", 'C', 4, 0}, {"CarpNro", 'N', 9, 0}, {"FldSubCli", 'N', 4, 0},
+                        {"CarpVieja", 'C', 6, 0}},
+            "carptipo+STR(carpnro,9)+STR(fldsubcli,4)", "contsc");
+    MakeOld("DBBANC", {{"Bco_cod", 'N', 3, 0}, {"Bco_des", 'C', 25, 0}, {"BcoIntCard", 'N', 5, 2},
+                       {"BcoBIC", 'C', 11, 0}, {"BcoEmpr", 'C', 2, 0}, {"BcoConv", 'N', 6, 0}},
+            "STR(bco_cod,3)", "banc");
+  }
+
+  // Random records as stored; one in twenty deleted, one in fifteen with a
+  // number in another form (leading zeros, blanks, a plus sign).
+  void MakeOld(const std::string& name, const std::vector<xbase::FieldSpec>& fields,
+               const std::string& key, const std::string& tag) {
+    ASSERT_TRUE(env->Create(name, fields).ok());
+    xbase::Table& t = *env->current().table();
+    std::mt19937 rng(static_cast<unsigned>(name.size()));
+    const char* odd[] = {"0", " ", "+"};
+    for (int i = 0; i < 3000; ++i) {
+      std::string rec = rng() % 20 == 0 ? "*" : " ";
+      for (const xbase::Field& f : t.fields()) {
+        std::string v;
+        if (f.type == 'C') {
+          v = "T" + std::to_string(rng() % 7);
+        } else {
+          const int whole = f.width - (f.decimals ? f.decimals + 1 : 0);
+          const long limit = whole >= 9 ? 999999999L : static_cast<long>(std::pow(10, whole - 1));
+          v = std::to_string(static_cast<long>(rng() % limit));
+          if (f.decimals) v += "." + std::string(static_cast<size_t>(f.decimals), static_cast<char>('0' + rng() % 10));
+          if (rng() % 15 == 0) v = rng() % 4 == 0 ? "" : odd[rng() % 3] + v;
+        }
+        v.resize(std::min<size_t>(v.size(), f.width));
+        rec += f.type == 'C' ? v + std::string(f.width - v.size(), ' ') : std::string(f.width - v.size(), ' ') + v;
+      }
+      ASSERT_TRUE(t.AppendRecord(reinterpret_cast<const uint8_t*>(rec.data())).ok());
+    }
+    ASSERT_TRUE(xbase::IndexOn(t, functions, key, tag).ok());
+    ASSERT_TRUE(env->CloseAll().ok());
+  }
+
+  void Convert(const std::string& program, const std::string& temporary) {
+    ASSERT_TRUE(rt().registry().Run(temporary).ok());
+    ASSERT_FALSE(rt().registry().LoadOnly(program));
+    const runtime::CallResult r = rt().registry().Run(program);
+    rt().registry().DropAll();
+    ASSERT_TRUE(r.ok()) << r.error.message;
+    finished = r.value.IsTrue();
+  }
+
+  // The table file with its date (header bytes 1-3) left out.
+  std::string Undated(const std::string& table) {
+    std::string bytes = ReadBytes(dir() / (table + ".DBF"));
+    if (bytes.size() > 4) bytes.replace(1, 3, "...");
+    return bytes;
+  }
+
+  xbase::KeyFunctions functions;
+  std::unique_ptr<xbase::Environment> env;
+  std::unique_ptr<XbaseTableEngine> engine;
+  bool finished = false;
+};
+
+TEST(ConversionCopyTest, AsStoredAndByValueWriteTheSameTables) {
+  Side fast(false), slow(true);
+  for (Side* side : {&fast, &slow}) {
+    side->Convert("c474", "tza0474");
+    side->Convert("c165", "tza0165");
+  }
+  EXPECT_TRUE(fast.finished);
+  const std::string converted = fast.Undated("TZA0474");
+  EXPECT_GT(converted.size(), 2500u * 21);
+  EXPECT_EQ(converted, slow.Undated("TZA0474"));
+  EXPECT_EQ(fast.Undated("TZA0165"), slow.Undated("TZA0165"));
+  EXPECT_TRUE(fast.reporter.errors.empty());
+}
+
+TEST(ConversionCopyTest, ACancelAfterARecordStopsBothCopiesThere) {
+  Side fast(false), slow(true);
+  for (Side* side : {&fast, &slow}) {
+    int asked = 0;
+    side->ctx().user_cancel = [&asked] { return ++asked == 1234; };
+    side->Convert("c474", "tza0474");
+    EXPECT_FALSE(side->finished);
+  }
+  const std::string converted = fast.Undated("TZA0474");
+  EXPECT_EQ(converted.size(), 456 + 1234u * 21 + 1);  // header, records, end byte
+  EXPECT_EQ(converted, slow.Undated("TZA0474"));
+}
+
+}  // namespace
+}  // namespace reorg
