@@ -45,42 +45,33 @@ bool FastParseDecimal(const uint8_t* p, int width, double* out) {
 }
 
 
-// The form a number is written in (runtime::FormatNumberTo): blanks, an
-// optional minus sign (never on a zero), the integer digits without leading
-// zeros ("0" when there are none), and with decimals a point and exactly
-// that many digits. Up to 14 digits and 9 decimals, well inside what a
-// double carries through the round trip exactly.
-bool PlainDecimal(const uint8_t* p, int width, int decimals) {
-  if (decimals < 0 || decimals > 9 || (decimals > 0 && decimals >= width - 1)) return false;
-  int i = 0;
-  while (i < width && p[i] == ' ') ++i;
-  const bool negative = i < width && p[i] == '-';
-  if (negative) ++i;
-  const int integer_end = width - (decimals > 0 ? decimals + 1 : 0);
-  const int integer_digits = integer_end - i;
-  if (integer_digits < 1 || integer_digits + decimals > 14) return false;
-  if (p[i] == '0' && integer_digits > 1) return false;
-  bool nonzero = false;
-  for (int j = i; j < integer_end; ++j) {
-    if (p[j] < '0' || p[j] > '9') return false;
-    nonzero = nonzero || p[j] != '0';
-  }
-  if (decimals > 0) {
-    if (p[integer_end] != '.') return false;
-    for (int j = integer_end + 1; j < width; ++j) {
-      if (p[j] < '0' || p[j] > '9') return false;
-      nonzero = nonzero || p[j] != '0';
-    }
-  }
-  return nonzero || !negative;
-}
-
 Status Mismatch(const Field& f) {
   return Status::InvalidArgument("Data type mismatch for field " + f.name,
                                  runtime::err::kDataTypeMismatch);
 }
 
 }  // namespace
+
+bool PlainNumberText(std::string_view t, int decimals) {
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  bool negative = i < t.size() && t[i] == '-';
+  if (negative) ++i;
+  const size_t whole = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t whole_digits = i - whole;
+  if (whole_digits == 0 || (whole_digits > 1 && t[whole] == '0')) return false;
+  bool zero = whole_digits == 1 && t[whole] == '0';
+  if (decimals > 0) {
+    if (i >= t.size() || t[i] != '.') return false;
+    ++i;
+    for (int d = 0; d < decimals; ++d, ++i) {
+      if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+      zero = zero && t[i] == '0';
+    }
+  }
+  return i == t.size() && !(negative && zero) && whole_digits + static_cast<size_t>(decimals) <= 15;
+}
 
 double ParseDecimal(const uint8_t* p, int width) {
   double fast;
@@ -217,7 +208,7 @@ bool StoredAsWritten(const Field& f, const uint8_t* p) {
       return true;
     case 'N':
     case 'F':
-      return PlainDecimal(p, f.width, f.decimals);
+      return PlainNumberText(std::string_view(reinterpret_cast<const char*>(p), f.width), f.decimals);
     case 'D': {
       if (f.width != 8) return false;
       if (std::memcmp(p, "        ", 8) == 0) return true;

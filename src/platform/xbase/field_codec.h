@@ -16,6 +16,7 @@
 #define PLATFORM_XBASE_FIELD_CODEC_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/runtime/value.h"
 #include "platform/xbase/field.h"
@@ -34,12 +35,19 @@ runtime::Value DecodeField(const Field& field, const uint8_t* field_bytes);
 // data type mismatch and leaves the bytes unchanged. REQUIRES: !is_memo().
 Status EncodeField(const Field& field, const runtime::Value& value, uint8_t* field_bytes);
 
+// Whether `text`, the stored text of a numeric field with `decimals`
+// decimals, is the form its value is written in at the field's own width
+// (runtime::FormatNumber, which STR gives too): blanks, an optional minus,
+// the whole digits without leading zeros (one 0 when the whole part is 0),
+// then the point and exactly `decimals` digits; not a negative zero; at
+// most 15 digits, which a double carries exactly.
+bool PlainNumberText(std::string_view text, int decimals);
+
 // True when EncodeField(DecodeField(field_bytes)) gives these very bytes
 // back, so that the field goes into another field of the same definition as
-// it is stored: texts always; numbers in the plain form EncodeField writes
-// (no leading zeros, every decimal place, at most 14 digits); dates that are
-// dates or blank; logicals "T" and "F"; date-times that are valid or empty.
-// False for every other form and type.
+// it is stored: texts always; numbers in their plain form (PlainNumberText);
+// dates that are dates or blank; logicals "T" and "F"; date-times that are
+// valid or empty. False for every other form and type.
 bool StoredAsWritten(const Field& field, const uint8_t* field_bytes);
 
 // The blank form of a field (new records, append blank).

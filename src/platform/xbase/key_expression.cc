@@ -126,32 +126,6 @@ class ArithNode : public Node {
   NodePtr a_, b_;
 };
 
-// Whether the stored text of an N field of `decimals` decimals is what
-// FormatNumber gives for its value at the field's own width: blanks, an
-// optional minus, the whole digits without leading zeros (one 0 when the
-// whole part is 0), then the point and exactly `decimals` digits; not a
-// negative zero; at most 15 digits, which a double carries exactly.
-bool CanonicalNumberText(std::string_view t, int decimals) {
-  size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
-  bool negative = i < t.size() && t[i] == '-';
-  if (negative) ++i;
-  const size_t whole = i;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-  const size_t whole_digits = i - whole;
-  if (whole_digits == 0 || (whole_digits > 1 && t[whole] == '0')) return false;
-  bool zero = whole_digits == 1 && t[whole] == '0';
-  if (decimals > 0) {
-    if (i >= t.size() || t[i] != '.') return false;
-    ++i;
-    for (int d = 0; d < decimals; ++d, ++i) {
-      if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
-      zero = zero && t[i] == '0';
-    }
-  }
-  return i == t.size() && !(negative && zero) && whole_digits + static_cast<size_t>(decimals) <= 15;
-}
-
 class StrNode : public Node {
  public:
   StrNode(NodePtr n, int width, int decimals)
@@ -168,7 +142,7 @@ class StrNode : public Node {
   }
   void Append(const RecordView& r, std::string* out) const override {
     if (field_ >= 0) {
-      if (auto raw = r.RawField(field_); raw && CanonicalNumberText(*raw, decimals_)) {
+      if (auto raw = r.RawField(field_); raw && PlainNumberText(*raw, decimals_)) {
         out->append(*raw);
         return;
       }

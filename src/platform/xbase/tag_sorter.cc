@@ -7,44 +7,125 @@
 namespace xbase {
 namespace {
 
-// A key's first 16 bytes as two big-endian integers, with its place in the
-// flat buffer. The pairs are in ascending record order and every sort below
-// is stable, so equal keys stay in record order.
+// Sixteen key bytes from a multiple of 16 on (as two big-endian numbers,
+// zeros past the key's end) and the pair's place in the flat buffer. The
+// places go up with the record numbers, so that equal keys sort by record.
 struct Handle {
-  uint64_t hi;
-  uint64_t lo;
+  uint64_t prefix[2];
   uint32_t index;
   uint32_t pad;
 };
 
+// Buckets this small are finished by insertion, and those up to kMedium
+// by a comparison sort: a radix pass costs its 256 counters whatever the
+// bucket's size.
+constexpr size_t kSmall = 16;
+constexpr size_t kMedium = 128;
+
 uint64_t LoadPrefix(const uint8_t* k, size_t from, size_t len) {
+  if (from + 8 <= len) {
+    uint64_t v;
+    std::memcpy(&v, k + from, 8);
+    return __builtin_bswap64(v);
+  }
   uint64_t v = 0;
   for (size_t b = 0; b < 8; ++b) v = (v << 8) | (from + b < len ? k[from + b] : 0);
   return v;
 }
 
-// Least-significant-digit radix sort on the first 8 key bytes, one byte per
-// pass, skipping the bytes that are the same in every key.
-void RadixSort(std::vector<Handle>* h) {
-  const size_t n = h->size();
-  std::vector<Handle> tmp(n);
-  Handle* from = h->data();
-  Handle* to = tmp.data();
-  for (int shift = 0; shift < 64; shift += 8) {
-    std::array<size_t, 256> count{};
-    for (size_t i = 0; i < n; ++i) ++count[static_cast<uint8_t>(from[i].hi >> shift)];
-    if (count[static_cast<uint8_t>(from[0].hi >> shift)] == n) continue;  // the same byte everywhere
-    size_t sum = 0;
-    for (size_t& c : count) {
-      size_t here = c;
-      c = sum;
-      sum += here;
-    }
-    for (size_t i = 0; i < n; ++i) to[count[static_cast<uint8_t>(from[i].hi >> shift)]++] = from[i];
-    std::swap(from, to);
+class RadixSort {
+ public:
+  RadixSort(const uint8_t* keys, uint32_t len) : keys_(keys), len_(len) {}
+
+  // Fills h's prefix with the sixteen key bytes from `from` on.
+  void Load(Handle* h, uint32_t from) const {
+    h->prefix[0] = LoadPrefix(Key(*h), from, len_);
+    h->prefix[1] = LoadPrefix(Key(*h), from + 8, len_);
   }
-  if (from != h->data()) std::memcpy(h->data(), from, n * sizeof(Handle));
-}
+
+  // Sorts a[0, n) whose keys agree before byte `depth`; the prefixes hold
+  // the sixteen bytes from depth rounded down to a multiple of 16 (from
+  // the one before when depth is a multiple of 16: they are loaded here).
+  // `t` is room for n handles.
+  void Sort(Handle* a, Handle* t, size_t n, uint32_t depth) const {
+    while (n > 1 && depth < len_) {
+      if (depth % 16 == 0 && depth > 0) {
+        for (size_t i = 0; i < n; ++i) {
+          if (i + 8 < n) __builtin_prefetch(Key(a[i + 8]) + depth);
+          Load(&a[i], depth);
+        }
+      }
+      if (n <= kSmall) return Insertion(a, n, depth);
+      if (n <= kMedium) return Compare(a, n, depth);
+      const int word = static_cast<int>(depth / 8 % 2);
+      const int shift = 56 - 8 * static_cast<int>(depth % 8);
+      auto byte = [word, shift](const Handle& x) { return (x.prefix[word] >> shift) & 0xFF; };
+      std::array<size_t, 256> count{};
+      uint64_t differ[2] = {0, 0};  // the bits in which some key differs from the first
+      for (size_t i = 0; i < n; ++i) {
+        ++count[byte(a[i])];
+        differ[0] |= a[i].prefix[0] ^ a[0].prefix[0];
+        differ[1] |= a[i].prefix[1] ^ a[0].prefix[1];
+      }
+      if (count[byte(a[0])] == n) {
+        // Bytes every key shares: on to the first that some key does not.
+        const uint32_t window = depth / 16 * 16;
+        if (differ[0] != 0) {
+          depth = window + static_cast<uint32_t>(__builtin_clzll(differ[0])) / 8;
+        } else if (differ[1] != 0) {
+          depth = window + 8 + static_cast<uint32_t>(__builtin_clzll(differ[1])) / 8;
+        } else {
+          depth = window + 16;
+        }
+        continue;
+      }
+      ++depth;
+      std::array<size_t, 257> start{};
+      for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+      std::array<size_t, 256> next;
+      std::copy(start.begin(), start.end() - 1, next.begin());
+      for (size_t i = 0; i < n; ++i) t[next[byte(a[i])]++] = a[i];
+      std::memcpy(a, t, n * sizeof(Handle));
+      for (int b = 0; b < 256; ++b) {
+        if (count[b] > 1) Sort(a + start[b], t + start[b], count[b], depth);
+      }
+      return;
+    }
+  }
+
+ private:
+  const uint8_t* Key(const Handle& h) const { return keys_ + size_t{h.index} * len_; }
+
+  // Whether x sorts before y: their prefixes (equal before `depth`), then
+  // the bytes after the prefix, then their places.
+  bool Less(const Handle& x, const Handle& y, uint32_t after) const {
+    if (x.prefix[0] != y.prefix[0]) return x.prefix[0] < y.prefix[0];
+    if (x.prefix[1] != y.prefix[1]) return x.prefix[1] < y.prefix[1];
+    if (after < len_) {
+      const int c = std::memcmp(Key(x) + after, Key(y) + after, len_ - after);
+      if (c != 0) return c < 0;
+    }
+    return x.index < y.index;
+  }
+
+  void Compare(Handle* a, size_t n, uint32_t depth) const {
+    const uint32_t after = (depth / 16) * 16 + 16;
+    std::sort(a, a + n, [this, after](const Handle& x, const Handle& y) { return Less(x, y, after); });
+  }
+
+  void Insertion(Handle* a, size_t n, uint32_t depth) const {
+    const uint32_t after = (depth / 16) * 16 + 16;
+    for (size_t i = 1; i < n; ++i) {
+      Handle h = a[i];
+      size_t j = i;
+      for (; j > 0 && Less(h, a[j - 1], after); --j) a[j] = a[j - 1];
+      a[j] = h;
+    }
+  }
+
+  const uint8_t* keys_;
+  uint32_t len_;
+};
 
 }  // namespace
 
@@ -64,9 +145,8 @@ void TagSorter::Add(std::string_view key, uint32_t recno) {
 TagKeys TagSorter::Finish(bool unique) {
   const size_t n = recnos_.size();
   const uint32_t len = key_length_;
-  const auto* base = reinterpret_cast<const uint8_t*>(keys_.data());
   if (!in_order_) {
-    // Put the pairs in record order first, so the stable sort below keeps it.
+    // Put the pairs in record order first: places then follow records.
     std::vector<uint32_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return recnos_[a] < recnos_[b]; });
@@ -78,40 +158,38 @@ TagKeys TagSorter::Finish(bool unique) {
     }
     keys_.swap(keys);
     recnos_.swap(recnos);
-    base = reinterpret_cast<const uint8_t*>(keys_.data());
   }
+  const auto* base = reinterpret_cast<const uint8_t*>(keys_.data());
+  const RadixSort radix(base, len);
   std::vector<Handle> h(n);
   for (size_t i = 0; i < n; ++i) {
-    const uint8_t* k = base + i * len;
-    h[i] = {LoadPrefix(k, 0, len), LoadPrefix(k, 8, len), static_cast<uint32_t>(i), 0};
+    h[i].index = static_cast<uint32_t>(i);
+    radix.Load(&h[i], 0);
   }
-  if (n > 1) RadixSort(&h);
-  // Runs that agree on the first 8 bytes: by the next 8, then by the rest.
-  // The handles of a run are in record order, and stable_sort keeps it.
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    while (j < n && h[j].hi == h[i].hi) ++j;
-    if (j - i > 1) {
-      std::stable_sort(h.begin() + static_cast<std::ptrdiff_t>(i), h.begin() + static_cast<std::ptrdiff_t>(j),
-                       [&](const Handle& a, const Handle& b) {
-                         if (a.lo != b.lo) return a.lo < b.lo;
-                         if (len <= 16) return false;
-                         return std::memcmp(base + size_t{a.index} * len + 16, base + size_t{b.index} * len + 16,
-                                            len - 16) < 0;
-                       });
-    }
-    i = j;
+  {
+    std::vector<Handle> room(n);
+    radix.Sort(h.data(), room.data(), n, 0);
   }
+  // The keys in order, a run at a time.
   TagKeys out(len);
+  constexpr size_t kRun = 1024;
+  std::vector<char> run_keys(kRun * len);
+  std::vector<uint32_t> run_recnos(kRun);
+  size_t in_run = 0;
   const uint8_t* prev = nullptr;
   for (size_t i = 0; i < n; ++i) {
-    const Handle& x = h[i];
     if (i + 8 < n) __builtin_prefetch(base + size_t{h[i + 8].index} * len);  // a random gather
-    const uint8_t* k = base + size_t{x.index} * len;
+    const uint8_t* k = base + size_t{h[i].index} * len;
     if (unique && prev != nullptr && std::memcmp(prev, k, len) == 0) continue;
-    out.Append(std::string_view(reinterpret_cast<const char*>(k), len), recnos_[x.index]);
+    std::memcpy(run_keys.data() + in_run * len, k, len);
+    run_recnos[in_run++] = recnos_[h[i].index];
     prev = k;
+    if (in_run == kRun) {
+      out.AppendRun(run_keys.data(), run_recnos.data(), in_run);
+      in_run = 0;
+    }
   }
+  out.AppendRun(run_keys.data(), run_recnos.data(), in_run);
   keys_.clear();
   keys_.shrink_to_fit();
   recnos_.clear();

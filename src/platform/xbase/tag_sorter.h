@@ -1,7 +1,9 @@
 // Collects (key, record number) pairs in any order and hands them back as
 // sorted TagKeys: the hot path of building a tag. Keys are kept in one flat
-// buffer; a stable radix sort orders small handles by the keys' first 8
-// bytes, and only runs that agree on those are compared further.
+// buffer; small handles carrying eight key bytes at a time are sorted by a
+// most-significant-byte-first radix sort, which passes over the bytes that
+// every key of a bucket shares and leaves small buckets to an insertion
+// sort; equal keys keep their record order.
 #ifndef PLATFORM_XBASE_TAG_SORTER_H_
 #define PLATFORM_XBASE_TAG_SORTER_H_
 

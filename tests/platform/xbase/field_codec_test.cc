@@ -126,6 +126,7 @@ bool AsWritten(const Field& f, const std::string& stored) {
 
 TEST(FieldCodecTest, StoredAsWrittenOnlyWhereTheValueWritesTheSameBytes) {
   const Field n9{"N", 'N', 9, 0, 0, 0}, n52{"N", 'N', 5, 2, 0, 0}, n1{"N", 'N', 1, 0, 0, 0};
+  const Field n15{"N", 'N', 15, 0, 0, 0};
   const Field d{"D", 'D', 8, 0, 0, 0}, l{"L", 'L', 1, 0, 0, 0}, t{"T", 'T', 8, 0, 0, 0};
   const Field c{"C", 'C', 4, 0, 0, 0}, i{"I", 'I', 4, 0, 0, 0};
   const struct {
@@ -140,6 +141,7 @@ TEST(FieldCodecTest, StoredAsWrittenOnlyWhereTheValueWritesTheSameBytes) {
       {n52, " 1.50", true},      {n52, "-0.50", true},     {n52, " 0.00", true},
       {n52, "-0.00", false},     {n52, "  .50", false},    {n52, "  1.5", false},
       {n52, " 1,50", false},     {n1, "7", true},          {n1, "-", false},
+      {n15, "999999999999999", true}, {n15, "-99999999999999", true},
       {d, "20240229", true},     {d, "        ", true},    {d, "20240230", false},
       {d, "2024 2 9", false},    {d, "00000000", false},   {l, "T", true},
       {l, "F", true},            {l, "t", false},          {l, " ", false},
@@ -155,21 +157,21 @@ TEST(FieldCodecTest, StoredAsWrittenOnlyWhereTheValueWritesTheSameBytes) {
       EXPECT_TRUE(WritesBack(k.field, k.stored)) << k.field.type << " '" << k.stored << "'";
     }
   }
-  // Every number that fits its field, written with up to 14 digits and 9
-  // decimals, is taken as it is stored; and whatever bytes are taken, their value
+  // Every number that fits its field, written with up to 15 digits, is
+  // taken as it is stored; and whatever bytes are taken, their value
   // writes them back.
   std::mt19937_64 rng(23);
   for (int n = 0; n < 50000; ++n) {
     const int width = 1 + static_cast<int>(rng() % 15);
     const int decimals = width > 2 ? static_cast<int>(rng() % (width - 1)) : 0;
     const Field f{"X", 'N', width, decimals, 0, 0};
-    const double v = std::round(std::pow(10.0, std::uniform_real_distribution<double>(-3, 14)(rng)) *
+    const double v = std::round(std::pow(10.0, std::uniform_real_distribution<double>(-3, 15)(rng)) *
                                 std::pow(10.0, decimals)) /
                      std::pow(10.0, decimals) * ((rng() & 1) ? -1 : 1);
     const std::string text = Encoded(f, Value::Num(v, decimals));
     int digits = 0;
     for (char ch : text) digits += ch >= '0' && ch <= '9';
-    if (runtime::NumberFits(v, width, decimals) && digits <= 14 && decimals <= 9) {
+    if (runtime::NumberFits(v, width, decimals) && digits <= 15) {
       ASSERT_TRUE(AsWritten(f, text)) << "'" << text << "' N(" << width << "," << decimals << ")";
     }
     std::string noise(static_cast<size_t>(width), ' ');

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "platform/xbase/tag_sorter.h"
 
@@ -77,6 +81,60 @@ TEST(TagSorter, SortsByKeyBytesThenRecordAndKeepsFirstOfUnique) {
   u.Add("AA", 2);
   u.Add("BB", 1);
   EXPECT_EQ(All(u.Finish(true)), (std::vector<Pair>{{"AA", 2}, {"BB", 1}}));
+}
+
+// Large sets of keys of every shape the radix sort meets, in and out of
+// record order, sorted as a comparison of (key, record) sorts them.
+TEST(TagSorter, SortsEveryShapeAsAComparisonOfKeyThenRecordWould) {
+  std::mt19937 rng(41);
+  const struct {
+    const char* shape;
+    uint32_t length;
+    std::function<std::string()> make;
+  } shapes[] = {
+      {"random bytes", 12, [&] { std::string k(12, ' '); for (char& c : k) c = static_cast<char>(rng()); return k; }},
+      {"type and padded numbers", 17, [&] {
+         char b[32];
+         std::snprintf(b, sizeof b, "%4s%9u%4u", rng() % 2 ? "CONT" : "SERV", static_cast<unsigned>(rng() % 99999),
+                       static_cast<unsigned>(rng() % 25));
+         return std::string(b, 17); }},
+      {"few values", 25, [&] { std::string k = "BANCO " + std::to_string(rng() % 40); k.resize(25, ' '); return k; }},
+      {"ties past sixteen bytes", 40, [&] {
+         std::string k(40, 'A');
+         k[20] = static_cast<char>('A' + rng() % 3);
+         k[39] = static_cast<char>('A' + rng() % 3);
+         return k; }},
+      {"differences either side of byte sixteen", 30, [&] {
+         std::string k(30, 'A');
+         k[15] = static_cast<char>('A' + rng() % 3);
+         k[18] = static_cast<char>('A' + rng() % 26);
+         return k; }},
+      {"one byte", 1, [&] { return std::string(1, static_cast<char>('0' + rng() % 10)); }},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.shape);
+    for (const auto& [n, in_order, unique] : {std::tuple{20000u, true, false}, {20000u, false, false},
+                                              {20000u, false, true}, {200u, false, false}, {90u, true, false}}) {
+      {
+        std::vector<uint32_t> recnos(n);
+        for (uint32_t i = 0; i < n; ++i) recnos[i] = i + 1;
+        if (!in_order) std::shuffle(recnos.begin(), recnos.end(), rng);
+        TagSorter sorter(shape.length);
+        std::vector<Pair> want;
+        for (uint32_t r : recnos) {
+          const std::string k = shape.make();
+          sorter.Add(k, r);
+          want.emplace_back(k, r);
+        }
+        std::sort(want.begin(), want.end());
+        if (unique) {
+          want.erase(std::unique(want.begin(), want.end(), [](const Pair& a, const Pair& b) { return a.first == b.first; }),
+                     want.end());
+        }
+        ASSERT_EQ(All(sorter.Finish(unique)), want) << in_order << unique;
+      }
+    }
+  }
 }
 
 }  // namespace
