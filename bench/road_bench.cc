@@ -6,8 +6,9 @@
 // make_sample writes the old directory once; each run copies it afresh
 // (the cache stays warm), flushes the copy, and runs the program in a child
 // process on a file system that notes the time of every open, write,
-// flush, rename and removal. The progress lines are timed as they arrive.
-// Stages are cut at those events and lines:
+// flush, rename and removal; a thread of the child times each progress line
+// as it is written. Each time is taken with the processor time the child
+// has used so far. Stages are cut at those events and lines:
 //
 //   start-up                  until the lock message
 //   lock, table creations     until c474 opens the old CONTRAT
@@ -21,10 +22,12 @@
 //   finish                    specifications erased, model files written
 //   end of run                until the process has ended
 //
-// For each stage the best and the median of the runs are printed, with the
-// time spent in flushes in the run of the median; then the whole run, the
-// peak resident memory and the processor time of the child, and the load
-// average before and after. --keep leaves the last run's directory in DIR.
+// For each stage the best and the median time of the runs are printed, the
+// least processor time (every thread's: more than the time when threads
+// share the work; a busy machine inflates it less), and the time spent in
+// flushes in the run of the median; then the whole run, the processor time
+// and the peak resident memory of the child, and the load average before
+// and after. --keep leaves the last run's directory in DIR.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,6 +46,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/file_system.h"
@@ -55,17 +59,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int64_t NowNs() {
+int64_t Ns(clockid_t clock) {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
+int64_t NowNs() { return Ns(CLOCK_MONOTONIC); }
+// Processor time of the process, every thread.
+int64_t CpuNs() { return Ns(CLOCK_PROCESS_CPUTIME_ID); }
 
-// One file-system call: when it began and ended, what it was and on which
-// file (the name only).
+// One file-system call: when it began and ended (and the process's
+// processor time then), what it was and on which file (the name only).
 struct Event {
   int64_t begin = 0;
   int64_t end = 0;
+  int64_t cpu_begin = 0;
+  int64_t cpu_end = 0;
   char op = 0;  // o open, c close, w write, s flush, d directory flush, r rename, x remove, t truncate
   int64_t bytes = 0;
   std::string file;
@@ -77,73 +86,64 @@ class TimingFileSystem : public runtime::PosixFileSystem {
   TimingFileSystem() { events_.reserve(1 << 16); }
 
   int Open(const fs::path& path, int flags, unsigned mode) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int fd = PosixFileSystem::Open(path, flags, mode);
     std::lock_guard<std::mutex> g(mu_);
     if (fd >= 0) names_[fd] = path.filename().string();
-    events_.push_back({t, NowNs(), 'o', 0, path.filename().string()});
+    events_.push_back({t, NowNs(), c, CpuNs(), 'o', 0, path.filename().string()});
     return fd;
   }
   int Close(int fd) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::Close(fd);
-    Note(t, 'c', 0, fd);
+    Note(t, c, 'c', 0, fd);
     return r;
   }
   int64_t WriteAt(int fd, const void* buf, size_t n, uint64_t offset) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int64_t r = PosixFileSystem::WriteAt(fd, buf, n, offset);
-    Note(t, 'w', r, fd);
+    Note(t, c, 'w', r, fd);
     return r;
   }
   int Truncate(int fd, uint64_t size) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::Truncate(fd, size);
-    Note(t, 't', 0, fd);
+    Note(t, c, 't', 0, fd);
     return r;
   }
   int Sync(int fd) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::Sync(fd);
-    Note(t, 's', 0, fd);
+    Note(t, c, 's', 0, fd);
     return r;
   }
   int SyncDirectory(const fs::path& dir) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::SyncDirectory(dir);
-    Add({t, NowNs(), 'd', 0, ""});
+    Add({t, NowNs(), c, CpuNs(), 'd', 0, ""});
     return r;
   }
   int Rename(const fs::path& from, const fs::path& to) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::Rename(from, to);
-    Add({t, NowNs(), 'r', 0, to.filename().string()});
+    Add({t, NowNs(), c, CpuNs(), 'r', 0, to.filename().string()});
     return r;
   }
   int Remove(const fs::path& path) override {
-    const int64_t t = NowNs();
+    const int64_t t = NowNs(), c = CpuNs();
     const int r = PosixFileSystem::Remove(path);
-    Add({t, NowNs(), 'x', 0, path.filename().string()});
+    Add({t, NowNs(), c, CpuNs(), 'x', 0, path.filename().string()});
     return r;
   }
 
-  bool Save(const fs::path& to) const {
-    std::lock_guard<std::mutex> g(mu_);
-    FILE* f = std::fopen(to.c_str(), "w");
-    if (f == nullptr) return false;
-    for (const Event& e : events_) {
-      std::fprintf(f, "%lld %lld %c %lld %s\n", static_cast<long long>(e.begin),
-                   static_cast<long long>(e.end), e.op, static_cast<long long>(e.bytes), e.file.c_str());
-    }
-    return std::fclose(f) == 0;
-  }
+  const std::vector<Event>& events() const { return events_; }
 
  private:
-  void Note(int64_t begin, char op, int64_t bytes, int fd) {
-    const int64_t end = NowNs();
+  void Note(int64_t begin, int64_t cpu_begin, char op, int64_t bytes, int fd) {
+    const int64_t end = NowNs(), cpu_end = CpuNs();
     std::lock_guard<std::mutex> g(mu_);
     auto it = names_.find(fd);
-    events_.push_back({begin, end, op, bytes, it == names_.end() ? "?" : it->second});
+    events_.push_back({begin, end, cpu_begin, cpu_end, op, bytes, it == names_.end() ? "?" : it->second});
     if (op == 'c') names_.erase(fd);
   }
   void Add(Event e) {
@@ -158,6 +158,7 @@ class TimingFileSystem : public runtime::PosixFileSystem {
 
 struct Line {
   int64_t at = 0;
+  int64_t cpu = 0;
   std::string text;
 };
 
@@ -165,52 +166,70 @@ struct Line {
 // and its resources.
 struct Run {
   int64_t start = 0, end = 0;
+  int64_t end_cpu = 0;
   std::vector<Line> lines;
   std::vector<Event> events;
   int exit_code = -1;
   long peak_kb = 0;
-  double cpu_s = 0;
 };
 
 bool SameFile(const std::string& a, std::string_view b) { return runtime::EqualsNoCase(a, b); }
 
-std::optional<Run> RunProgram(const fs::path& dir, const fs::path& event_file) {
+// The child's side: the program with its standard output read by a thread
+// of its own, which times each line as it comes; then the lines and the
+// file events into `record`, a line each ("L wall cpu text", "E wall wall
+// cpu cpu op bytes file").
+[[noreturn]] void RunChild(const fs::path& dir, const fs::path& record) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(97);
   int out[2];
-  if (::pipe(out) != 0) return std::nullopt;
+  if (::pipe(out) != 0 || ::dup2(out[1], STDOUT_FILENO) < 0) ::_exit(97);
+  ::close(out[1]);
+  std::vector<Line> lines;
+  std::thread reader([&] {
+    std::string partial;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const int64_t at = NowNs(), cpu = CpuNs();
+      partial.append(buf, static_cast<size_t>(n));
+      for (size_t nl; (nl = partial.find('\n')) != std::string::npos;) {
+        lines.push_back({at, cpu, partial.substr(0, nl)});
+        partial.erase(0, nl + 1);
+      }
+    }
+  });
+  TimingFileSystem timing;
+  runtime::SetFileSystem(&timing);
+  char name[] = "menu";
+  char flag[] = "-NOGUI";
+  char* argv[] = {name, flag, nullptr};
+  const int code = startup::MenuMain(2, argv);
+  runtime::SetFileSystem(nullptr);
+  std::fflush(stdout);
+  ::close(STDOUT_FILENO);
+  reader.join();
+  FILE* f = std::fopen(record.c_str(), "w");
+  if (f == nullptr) ::_exit(98);
+  for (const Line& l : lines) {
+    std::fprintf(f, "L %lld %lld %s\n", static_cast<long long>(l.at), static_cast<long long>(l.cpu), l.text.c_str());
+  }
+  for (const Event& e : timing.events()) {
+    std::fprintf(f, "E %lld %lld %lld %lld %c %lld %s\n", static_cast<long long>(e.begin),
+                 static_cast<long long>(e.end), static_cast<long long>(e.cpu_begin),
+                 static_cast<long long>(e.cpu_end), e.op, static_cast<long long>(e.bytes), e.file.c_str());
+  }
+  std::fprintf(f, "X %lld\n", static_cast<long long>(CpuNs()));
+  ::_exit(std::fclose(f) == 0 ? code : 98);
+}
+
+std::optional<Run> RunProgram(const fs::path& dir, const fs::path& record) {
   Run run;
   run.start = NowNs();
   const pid_t pid = ::fork();
   if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    ::close(out[0]);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[1]);
-    if (::chdir(dir.c_str()) != 0) ::_exit(97);
-    TimingFileSystem timing;
-    runtime::SetFileSystem(&timing);
-    char name[] = "menu";
-    char flag[] = "-NOGUI";
-    char* argv[] = {name, flag, nullptr};
-    const int code = startup::MenuMain(2, argv);
-    runtime::SetFileSystem(nullptr);
-    std::fflush(stdout);
-    ::_exit(timing.Save(event_file) ? code : 98);
-  }
-  ::close(out[1]);
-  std::string partial;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    const int64_t at = NowNs();
-    partial.append(buf, static_cast<size_t>(n));
-    for (size_t nl; (nl = partial.find('\n')) != std::string::npos;) {
-      run.lines.push_back({at, partial.substr(0, nl)});
-      partial.erase(0, nl + 1);
-    }
-  }
-  ::close(out[0]);
+  if (pid == 0) RunChild(dir, record);
   int status = 0;
   rusage ru{};
   while (::wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
@@ -218,18 +237,35 @@ std::optional<Run> RunProgram(const fs::path& dir, const fs::path& event_file) {
   run.end = NowNs();
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.peak_kb = ru.ru_maxrss;
-  run.cpu_s = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-              static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-  std::ifstream in(event_file);
-  Event e;
-  long long b, en, bytes;
-  while (in >> b >> en >> e.op >> bytes) {
-    std::getline(in, e.file);
-    if (!e.file.empty() && e.file[0] == ' ') e.file.erase(0, 1);
-    e.begin = b;
-    e.end = en;
-    e.bytes = bytes;
-    run.events.push_back(e);
+  run.end_cpu = (int64_t{ru.ru_utime.tv_sec} + ru.ru_stime.tv_sec) * 1'000'000'000 +
+                (int64_t{ru.ru_utime.tv_usec} + ru.ru_stime.tv_usec) * 1000;
+  std::ifstream in(record);
+  for (std::string kind; in >> kind;) {
+    if (kind == "L") {
+      Line l;
+      long long at, cpu;
+      in >> at >> cpu;
+      in.get();
+      std::getline(in, l.text);
+      l.at = at;
+      l.cpu = cpu;
+      run.lines.push_back(std::move(l));
+    } else if (kind == "E") {
+      Event e;
+      long long b, en, cb, ce, bytes;
+      in >> b >> en >> cb >> ce >> e.op >> bytes;
+      std::getline(in, e.file);
+      if (!e.file.empty() && e.file[0] == ' ') e.file.erase(0, 1);
+      e.begin = b;
+      e.end = en;
+      e.cpu_begin = cb;
+      e.cpu_end = ce;
+      e.bytes = bytes;
+      run.events.push_back(std::move(e));
+    } else {
+      std::string rest;
+      std::getline(in, rest);
+    }
   }
   return run;
 }
@@ -237,7 +273,15 @@ std::optional<Run> RunProgram(const fs::path& dir, const fs::path& event_file) {
 struct Stage {
   std::string name;
   double seconds = 0;
+  double cpu_seconds = 0;
   double flush_seconds = 0;
+};
+
+// A point of a run: when it was, and how much processor time the program
+// had used by then.
+struct Mark {
+  int64_t wall = 0;
+  int64_t cpu = 0;
 };
 
 // Cuts a run into its stages; empty when a mark is missing.
@@ -247,86 +291,86 @@ class Stages {
 
   std::vector<Stage> Cut() {
     std::vector<Stage> out;
-    const std::string last_table = "Creando la tabla SPERCORR (Local).";
-    int64_t lock = LineAt(run_.start, "1. Bloqueando el uso de tablas a reorganizar.");
-    int64_t last_create = LineAt(lock, last_table);
-    int64_t c474 = OpenOf(last_create, "CONTRAT.DBF");
-    int64_t c165 = OpenOf(c474, "DBBANC.DBF");
-    int64_t renames = OpenOf(c165, std::string(reorg::kReplaceJournal) + ".~", true);
-    int64_t renamed = EventAt(renames, 'r', "CONTRAT.DBF");
-    int64_t reindex = OpenOf(renamed, "CONTRAT.DBF");
+    const Mark start{run_.start, 0};
+    const Mark lock = LineAt(start, "1. Bloqueando el uso de tablas a reorganizar.");
+    const Mark last_create = LineAt(lock, "Creando la tabla SPERCORR (Local).");
+    const Mark c474 = OpenOf(last_create, "CONTRAT.DBF");
+    const Mark c165 = OpenOf(c474, "DBBANC.DBF");
+    const Mark renames = OpenOf(c165, std::string(reorg::kReplaceJournal) + ".~", true);
+    const Mark renamed = EventAt(renames, 'r', "CONTRAT.DBF");
+    const Mark reindex = OpenOf(renamed, "CONTRAT.DBF");
     if (!ok_) return {};
-    Add(&out, "start-up", run_.start, lock);
+    Add(&out, "start-up", start, lock);
     Add(&out, "lock, table creations", lock, c474);
     Add(&out, "conversion CONTRAT (c474)", c474, c165);
     Add(&out, "conversion DBBANC (c165)", c165, renames);
     Add(&out, "renames (reorgrnm)", renames, reindex);
-    int64_t at = reindex;
+    Mark at = reindex;
     for (const catalog::IndexDefinition& d : reorg::ReorgIndexDefinitions()) {
       const std::string who = d.program + " " + d.table;
       const std::string first_tag = "Creando el índice " + runtime::ToUpperAscii(d.tags[0].name) + " ...";
-      int64_t tag_line = LineAt(at, first_tag);
-      int64_t erased = EventBefore(at, tag_line, 'x', d.table + ".CDX");
+      const Mark tag_line = LineAt(at, first_tag);
+      const std::optional<Mark> erased = EventBefore(at, tag_line, 'x', d.table + ".CDX");
       if (erased) {
-        Add(&out, who + ": open, erase old index", at, erased);
-        Add(&out, who + ": open, pack", erased, tag_line);
+        Add(&out, who + ": open, erase old index", at, *erased);
+        Add(&out, who + ": open, pack", *erased, tag_line);
       } else {
         Add(&out, who + ": open, pack", at, tag_line);
       }
       at = tag_line;
       for (const catalog::TagDefinition& t : d.tags) {
         const std::string name = runtime::ToUpperAscii(t.name);
-        int64_t begin = LineAt(at, "Creando el índice " + name + " ...");
-        int64_t end = LineAt(begin, "");
+        const Mark begin = LineAt(at, "Creando el índice " + name + " ...");
+        const Mark end = LineAt(begin, "");
         Add(&out, "tag " + name, begin, end);
         at = end;
       }
     }
-    int64_t done = LineAt(at, "Reorganizacion completa");
+    const Mark done = LineAt(at, "Reorganizacion completa");
     Add(&out, "finish (specifications, model files)", at, done);
-    Add(&out, "end of run", done, run_.end);
+    Add(&out, "end of run", done, Mark{run_.end, run_.end_cpu});
     if (!ok_) return {};
     return out;
   }
 
  private:
-  void Add(std::vector<Stage>* out, std::string name, int64_t from, int64_t to) {
+  void Add(std::vector<Stage>* out, std::string name, Mark from, Mark to) {
     double flush = 0;
     for (const Event& e : run_.events) {
-      if ((e.op == 's' || e.op == 'd') && e.begin >= from && e.end <= to) flush += (e.end - e.begin) / 1e9;
+      if ((e.op == 's' || e.op == 'd') && e.begin >= from.wall && e.end <= to.wall) flush += (e.end - e.begin) / 1e9;
     }
-    out->push_back({std::move(name), (to - from) / 1e9, flush});
+    out->push_back({std::move(name), (to.wall - from.wall) / 1e9, (to.cpu - from.cpu) / 1e9, flush});
   }
-  // The first line `text` that arrived after `after`.
-  int64_t LineAt(int64_t after, const std::string& text) {
+  // The first line `text` that came after `after`.
+  Mark LineAt(Mark after, const std::string& text) {
     for (const Line& l : run_.lines) {
-      if (l.at >= after && l.text == text) return l.at;
+      if (l.at >= after.wall && l.text == text) return {l.at, l.cpu};
     }
     return Missing("line '" + text + "'");
   }
   // The first open of `file` (or of a name that begins with it) after `after`.
-  int64_t OpenOf(int64_t after, const std::string& file, bool prefix = false) {
+  Mark OpenOf(Mark after, const std::string& file, bool prefix = false) {
     return EventAt(after, 'o', file, prefix);
   }
-  int64_t EventAt(int64_t after, char op, const std::string& file, bool prefix = false) {
+  Mark EventAt(Mark after, char op, const std::string& file, bool prefix = false) {
     for (const Event& e : run_.events) {
-      if (e.begin < after || e.op != op) continue;
-      if (prefix ? runtime::BeginsWithNoCase(e.file, file) : SameFile(e.file, file)) return e.begin;
+      if (e.begin < after.wall || e.op != op) continue;
+      if (prefix ? runtime::BeginsWithNoCase(e.file, file) : SameFile(e.file, file)) return {e.begin, e.cpu_begin};
     }
     return Missing(std::string("event ") + op + " " + file);
   }
-  // The end of the last `op` on `file` in [from, to); 0 when there is none.
-  int64_t EventBefore(int64_t from, int64_t to, char op, const std::string& file) const {
-    int64_t found = 0;
+  // The end of the last `op` on `file` between `from` and `to`.
+  std::optional<Mark> EventBefore(Mark from, Mark to, char op, const std::string& file) const {
+    std::optional<Mark> found;
     for (const Event& e : run_.events) {
-      if (e.begin >= from && e.end <= to && e.op == op && SameFile(e.file, file)) found = e.end;
+      if (e.begin >= from.wall && e.end <= to.wall && e.op == op && SameFile(e.file, file)) found = Mark{e.end, e.cpu_end};
     }
     return found;
   }
-  int64_t Missing(const std::string& what) {
+  Mark Missing(const std::string& what) {
     if (ok_) std::fprintf(stderr, "road_bench: no %s in the run\n", what.c_str());
     ok_ = false;
-    return 0;
+    return {};
   }
 
   const Run& run_;
@@ -409,7 +453,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     copy.push_back((NowNs() - t) / 1e9);
-    std::optional<Run> run = RunProgram(work, base / "events.txt");
+    std::optional<Run> run = RunProgram(work, base / "run.txt");
     if (!run || run->exit_code != 0 || run->lines.empty() || run->lines.back().text != "Reorganizacion completa") {
       std::fprintf(stderr, "road_bench: run %ld did not complete (exit %d)\n", r + 1, run ? run->exit_code : -1);
       return 1;
@@ -418,7 +462,7 @@ int main(int argc, char** argv) {
     if (stages.empty()) return 1;
     all.push_back(std::move(stages));
     whole.push_back((run->end - run->start) / 1e9);
-    cpu.push_back(run->cpu_s);
+    cpu.push_back(run->end_cpu / 1e9);
     peak.push_back(run->peak_kb);
   }
   const std::string load_after = LoadAverage();
@@ -428,7 +472,7 @@ int main(int argc, char** argv) {
               contrat, dbbanc, runs, table_bytes / 1e6, *std::min_element(copy.begin(), copy.end()));
   std::printf("load average before %s, after %s; %ld processors\n", load_before.c_str(), load_after.c_str(),
               ::sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("%-44s %9s %9s %9s\n", "stage (seconds)", "best", "median", "flushes");
+  std::printf("%-44s %9s %9s %9s %9s\n", "stage (seconds)", "best", "median", "cpu", "flushes");
   const size_t median_run = [&] {
     std::vector<std::pair<double, size_t>> order;
     for (size_t i = 0; i < whole.size(); ++i) order.emplace_back(whole[i], i);
@@ -436,10 +480,13 @@ int main(int argc, char** argv) {
     return order[order.size() / 2].second;
   }();
   for (size_t s = 0; s < all[0].size(); ++s) {
-    std::vector<double> v;
-    for (const auto& stages : all) v.push_back(stages[s].seconds);
-    std::printf("%-44s %9.3f %9.3f %9.3f\n", all[0][s].name.c_str(), *std::min_element(v.begin(), v.end()),
-                Median(v), all[median_run][s].flush_seconds);
+    std::vector<double> v, c;
+    for (const auto& stages : all) {
+      v.push_back(stages[s].seconds);
+      c.push_back(stages[s].cpu_seconds);
+    }
+    std::printf("%-44s %9.3f %9.3f %9.3f %9.3f\n", all[0][s].name.c_str(), *std::min_element(v.begin(), v.end()),
+                Median(v), *std::min_element(c.begin(), c.end()), all[median_run][s].flush_seconds);
   }
   std::printf("%-44s %9.3f %9.3f\n", "whole run", *std::min_element(whole.begin(), whole.end()), Median(whole));
   std::printf("%-44s %9.3f %9.3f\n", "processor time (user + system)", *std::min_element(cpu.begin(), cpu.end()),
@@ -450,7 +497,7 @@ int main(int argc, char** argv) {
               Median(peak_mb));
   std::error_code ec;
   fs::remove_all(sample, ec);
-  fs::remove(base / "events.txt", ec);
+  fs::remove(base / "run.txt", ec);
   if (!keep) fs::remove_all(work, ec);
   fs::remove(base, ec);
   return 0;

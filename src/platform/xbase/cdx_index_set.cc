@@ -11,6 +11,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/file_handle.h"
 #include "platform/xbase/tag_sorter.h"
 
@@ -182,43 +183,111 @@ void ForEachOn(unsigned threads, size_t n, F&& fn) {
   for (std::thread& t : pool) t.join();
 }
 
+unsigned HardwareThreads() {
+  static const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+  return n;
+}
+
+// A key made of stored bytes (KeyExpression::stored_parts), as offsets
+// into the record.
+struct Slice {
+  uint32_t offset;
+  uint32_t width;
+  bool number;
+  int decimals;
+};
+
 }  // namespace
 
 // One pass over the records, a chunk at a time: each chunk's keys go to
-// every job's sorter, the jobs side by side; then each job's keys are
-// sorted. The jobs share nothing but the chunk, which no one changes
-// meanwhile.
+// every job's sorter, the work side by side on threads: a job whose key is
+// made of stored bytes in slices of the chunk, any other job whole. Then
+// each job's keys are sorted. The work shares nothing but the chunk, which
+// no one changes meanwhile.
 Status CdxIndexSet::Collect(std::span<Job> jobs) {
   const uint32_t count = table_.record_count();
   const size_t length = table_.record_length();
   const uint64_t work = static_cast<uint64_t>(count) * jobs.size();
-  const unsigned threads = std::min<unsigned>({static_cast<unsigned>(jobs.size()), kMaxThreads,
-                                               std::max(1u, std::thread::hardware_concurrency()),
-                                               static_cast<unsigned>(work / kKeysPerThread) + 1});
+  const unsigned threads = std::min<unsigned>(
+      {kMaxThreads, HardwareThreads(), static_cast<unsigned>(work / kKeysPerThread) + 1});
   std::vector<TagSorter> sorters;
-  for (const Job& job : jobs) {
+  std::vector<std::vector<Slice>> slices(jobs.size());
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    const Job& job = jobs[j];
     sorters.emplace_back(job.key->width());
     sorters.back().Reserve(count);
+    if (job.filter != nullptr) continue;
+    for (const KeyExpression::StoredPart& part : job.key->stored_parts()) {
+      const Field& f = table_.fields()[static_cast<size_t>(part.field)];
+      slices[j].push_back({f.offset, part.width, part.number, part.decimals});
+    }
   }
   const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / std::max<size_t>(1, length)));
+  const uint32_t per_slice = std::max<uint32_t>(1, per_chunk / threads);
   std::vector<uint8_t> chunk;
+  // The keys of records [from, to) of the chunk into `out`, one after the
+  // other: from the stored bytes where they serve, else through the key.
+  auto stored_keys = [&](const KeyExpression& key, const std::vector<Slice>& parts, uint32_t from,
+                         uint32_t to, char* out) {
+    View view(table_);
+    std::string evaluated;
+    const uint32_t width = key.width();
+    for (uint32_t i = from; i < to; ++i, out += width) {
+      const uint8_t* rec = chunk.data() + static_cast<size_t>(i) * length;
+      char* at = out;
+      bool stored = true;
+      for (const Slice& part : parts) {
+        const auto* p = reinterpret_cast<const char*>(rec + part.offset);
+        if (part.number && !PlainNumberText(std::string_view(p, part.width), part.decimals)) {
+          stored = false;
+          break;
+        }
+        std::memcpy(at, p, part.width);
+        at += part.width;
+      }
+      if (stored) continue;
+      view.set_record(rec);
+      key.EvaluateKey(view, &evaluated);
+      std::memcpy(out, evaluated.data(), width);
+    }
+  };
   for (uint32_t first = 1; first <= count; first += per_chunk) {
     const uint32_t n = std::min(per_chunk, count - first + 1);
     Status s = table_.ReadRecords(first, n, &chunk);
     if (!s.ok()) return s;
-    ForEachOn(threads, jobs.size(), [&](size_t j) {
-      const Job& job = jobs[j];
+    // The tasks of this chunk: (job, first record, end) in the chunk.
+    struct Task {
+      size_t job;
+      uint32_t from, to;
+      char* out;
+    };
+    std::vector<Task> tasks;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+      if (slices[j].empty()) {
+        tasks.push_back({j, 0, n, nullptr});
+        continue;
+      }
+      char* out = sorters[j].AddRun(first, n);
+      for (uint32_t from = 0; from < n; from += per_slice) {
+        tasks.push_back({j, from, std::min(n, from + per_slice), out + size_t{from} * jobs[j].key->width()});
+      }
+    }
+    ForEachOn(threads, tasks.size(), [&](size_t t) {
+      const Task& task = tasks[t];
+      const Job& job = jobs[task.job];
+      if (task.out != nullptr) return stored_keys(*job.key, slices[task.job], task.from, task.to, task.out);
       View view(table_);
       std::string key;
-      for (uint32_t i = 0; i < n; ++i) {
+      for (uint32_t i = task.from; i < task.to; ++i) {
         view.set_record(chunk.data() + static_cast<size_t>(i) * length);
         if (job.filter != nullptr && !job.filter->EvaluateCondition(view)) continue;
         job.key->EvaluateKey(view, &key);
-        sorters[j].Add(key, first + i);
+        sorters[task.job].Add(key, first + i);
       }
     });
   }
-  ForEachOn(threads, jobs.size(), [&](size_t j) { jobs[j].keys = sorters[j].Finish(jobs[j].unique); });
+  ForEachOn(std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())), jobs.size(),
+            [&](size_t j) { jobs[j].keys = sorters[j].Finish(jobs[j].unique); });
   return Status::OK();
 }
 

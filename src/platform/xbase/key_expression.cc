@@ -34,6 +34,9 @@ class Node {
     Value v = Eval(r);
     return v.is_number() ? v.number() : 0;
   }
+  // Adds the node's stored parts (KeyExpression::stored_parts); false when
+  // it is not made of them.
+  virtual bool StoredParts(std::vector<KeyExpression::StoredPart>*) const { return false; }
 
  protected:
   void AppendFixed(std::string_view text, std::string* out) const {
@@ -80,6 +83,11 @@ class FieldNode : public Node {
     return Node::Number(r);
   }
   const KeyField& field() const { return f_; }
+  bool StoredParts(std::vector<KeyExpression::StoredPart>* out) const override {
+    if (f_.type != 'C') return false;
+    out->push_back({f_.index, width(), false, 0});
+    return true;
+  }
 
  private:
   KeyField f_;
@@ -106,6 +114,9 @@ class ConcatNode : public Node {
   void Append(const RecordView& r, std::string* out) const override {
     a_->Append(r, out);
     b_->Append(r, out);
+  }
+  bool StoredParts(std::vector<KeyExpression::StoredPart>* out) const override {
+    return a_->StoredParts(out) && b_->StoredParts(out);
   }
 
  private:
@@ -149,6 +160,11 @@ class StrNode : public Node {
     }
     out->append(runtime::FormatNumber(n_->Number(r), static_cast<int>(width()), decimals_));
   }
+  bool StoredParts(std::vector<KeyExpression::StoredPart>* out) const override {
+    if (field_ < 0) return false;
+    out->push_back({field_, width(), true, decimals_});
+    return true;
+  }
 
  private:
   NodePtr n_;
@@ -158,15 +174,23 @@ class StrNode : public Node {
 
 class DtosNode : public Node {
  public:
-  explicit DtosNode(NodePtr d) : Node('C', 8), d_(std::move(d)) {}
+  explicit DtosNode(NodePtr d) : Node('C', 8), d_(std::move(d)) {
+    // DTOS of a date field: its stored text.
+    if (auto* f = dynamic_cast<const FieldNode*>(d_.get()); f && f->field().type == 'D') field_ = f->field().index;
+  }
   Value Eval(const RecordView& r) const override {
     std::string s;
     Append(r, &s);
     return Value::Text(std::move(s));
   }
+  bool StoredParts(std::vector<KeyExpression::StoredPart>* out) const override {
+    if (field_ < 0) return false;
+    out->push_back({field_, 8, false, 0});
+    return true;
+  }
   void Append(const RecordView& r, std::string* out) const override {
-    if (auto* f = dynamic_cast<const FieldNode*>(d_.get()); f && f->field().type == 'D') {
-      if (auto raw = r.RawField(f->field().index)) return AppendFixed(*raw, out);
+    if (field_ >= 0) {
+      if (auto raw = r.RawField(field_)) return AppendFixed(*raw, out);
     }
     Value v = d_->Eval(r);
     int32_t jdn = v.is_date() ? v.date().jdn : (v.is_datetime() ? v.datetime().jdn : 0);
@@ -175,6 +199,7 @@ class DtosNode : public Node {
 
  private:
   NodePtr d_;
+  int field_ = -1;  // the date field whose stored text serves as it is
 };
 
 class TtosNode : public Node {
@@ -449,6 +474,11 @@ Result<KeyExpression> KeyExpression::Compile(std::string_view text, const Record
   Result<key_internal::NodePtr> root = p.Parse();
   if (!root.ok()) return root.status();
   return KeyExpression(std::string(runtime::Trim(text)), *root);
+}
+
+KeyExpression::KeyExpression(std::string text, std::shared_ptr<const key_internal::Node> root)
+    : text_(std::move(text)), root_(std::move(root)) {
+  if (root_->type() != 'C' || !root_->StoredParts(&stored_parts_)) stored_parts_.clear();
 }
 
 char KeyExpression::type() const { return root_->type(); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/value.h"
 #include "platform/xbase/key_functions.h"
@@ -52,11 +53,24 @@ class KeyExpression {
   // True only for a logical true result.
   bool EvaluateCondition(const RecordView& record) const;
 
+  // A key that is nothing but fields' stored bytes, one after the other: a
+  // character field, DTOS of a date field, STR of a numeric field at its own
+  // width and decimals. `number` marks a numeric field, whose stored text
+  // is its part only in its plain form (PlainNumberText); a record where it
+  // is not goes through EvaluateKey. Empty for any other key.
+  struct StoredPart {
+    int field;  // the schema's field number
+    uint32_t width;
+    bool number;
+    int decimals;
+  };
+  const std::vector<StoredPart>& stored_parts() const { return stored_parts_; }
+
  private:
-  KeyExpression(std::string text, std::shared_ptr<const key_internal::Node> root)
-      : text_(std::move(text)), root_(std::move(root)) {}
+  KeyExpression(std::string text, std::shared_ptr<const key_internal::Node> root);
   std::string text_;
   std::shared_ptr<const key_internal::Node> root_;
+  std::vector<StoredPart> stored_parts_;
 };
 
 }  // namespace xbase

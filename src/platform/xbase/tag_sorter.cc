@@ -7,9 +7,11 @@
 namespace xbase {
 namespace {
 
-// Sixteen key bytes from a multiple of 16 on (as two big-endian numbers,
-// zeros past the key's end) and the pair's place in the flat buffer. The
-// places go up with the record numbers, so that equal keys sort by record.
+// A pair's place in the flat buffer, with sixteen bytes of its key from a
+// multiple of 16 on, as two big-endian numbers. The key is read as if the
+// place followed it (four bytes, most significant first), and zeros after
+// that: every pair then differs from every other, and as the places go up
+// with the record numbers, equal keys come out in record order.
 struct Handle {
   uint64_t prefix[2];
   uint32_t index;
@@ -22,36 +24,25 @@ struct Handle {
 constexpr size_t kSmall = 16;
 constexpr size_t kMedium = 128;
 
-uint64_t LoadPrefix(const uint8_t* k, size_t from, size_t len) {
-  if (from + 8 <= len) {
-    uint64_t v;
-    std::memcpy(&v, k + from, 8);
-    return __builtin_bswap64(v);
-  }
-  uint64_t v = 0;
-  for (size_t b = 0; b < 8; ++b) v = (v << 8) | (from + b < len ? k[from + b] : 0);
-  return v;
-}
-
 class RadixSort {
  public:
   RadixSort(const uint8_t* keys, uint32_t len) : keys_(keys), len_(len) {}
 
-  // Fills h's prefix with the sixteen key bytes from `from` on.
+  // Fills h's prefix with the sixteen bytes from `from` on.
   void Load(Handle* h, uint32_t from) const {
-    h->prefix[0] = LoadPrefix(Key(*h), from, len_);
-    h->prefix[1] = LoadPrefix(Key(*h), from + 8, len_);
+    h->prefix[0] = Word(*h, from);
+    h->prefix[1] = Word(*h, from + 8);
   }
 
-  // Sorts a[0, n) whose keys agree before byte `depth`; the prefixes hold
-  // the sixteen bytes from depth rounded down to a multiple of 16 (from
-  // the one before when depth is a multiple of 16: they are loaded here).
-  // `t` is room for n handles.
-  void Sort(Handle* a, Handle* t, size_t n, uint32_t depth) const {
-    while (n > 1 && depth < len_) {
+  // Sorts a[0, n) in place, whose keys agree before byte `depth`; the
+  // prefixes hold the sixteen bytes from depth rounded down to a multiple
+  // of 16 (from the one before when depth is a multiple of 16: they are
+  // loaded here).
+  void Sort(Handle* a, size_t n, uint32_t depth) const {
+    while (n > 1 && depth < len_ + 4) {
       if (depth % 16 == 0 && depth > 0) {
         for (size_t i = 0; i < n; ++i) {
-          if (i + 8 < n) __builtin_prefetch(Key(a[i + 8]) + depth);
+          if (i + 8 < n) __builtin_prefetch(Key(a[i + 8]) + std::min(depth, len_ - 1));
           Load(&a[i], depth);
         }
       }
@@ -59,7 +50,7 @@ class RadixSort {
       if (n <= kMedium) return Compare(a, n, depth);
       const int word = static_cast<int>(depth / 8 % 2);
       const int shift = 56 - 8 * static_cast<int>(depth % 8);
-      auto byte = [word, shift](const Handle& x) { return (x.prefix[word] >> shift) & 0xFF; };
+      auto byte = [word, shift](const Handle& x) { return static_cast<int>((x.prefix[word] >> shift) & 0xFF); };
       std::array<size_t, 256> count{};
       uint64_t differ[2] = {0, 0};  // the bits in which some key differs from the first
       for (size_t i = 0; i < n; ++i) {
@@ -80,14 +71,20 @@ class RadixSort {
         continue;
       }
       ++depth;
+      // Each handle to its bucket, in place.
       std::array<size_t, 257> start{};
       for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
       std::array<size_t, 256> next;
       std::copy(start.begin(), start.end() - 1, next.begin());
-      for (size_t i = 0; i < n; ++i) t[next[byte(a[i])]++] = a[i];
-      std::memcpy(a, t, n * sizeof(Handle));
       for (int b = 0; b < 256; ++b) {
-        if (count[b] > 1) Sort(a + start[b], t + start[b], count[b], depth);
+        while (next[b] < start[b + 1]) {
+          Handle h = a[next[b]];
+          for (int d = byte(h); d != b; d = byte(h)) std::swap(h, a[next[d]++]);
+          a[next[b]++] = h;
+        }
+      }
+      for (int b = 0; b < 256; ++b) {
+        if (count[b] > 1) Sort(a + start[b], count[b], depth);
       }
       return;
     }
@@ -96,8 +93,24 @@ class RadixSort {
  private:
   const uint8_t* Key(const Handle& h) const { return keys_ + size_t{h.index} * len_; }
 
+  // Eight bytes of h's key, its place after it, from `from` on.
+  uint64_t Word(const Handle& h, uint32_t from) const {
+    const uint8_t* k = Key(h);
+    if (from + 8 <= len_) {
+      uint64_t v;
+      std::memcpy(&v, k + from, 8);
+      return __builtin_bswap64(v);
+    }
+    uint64_t v = 0;
+    for (uint32_t b = from; b < from + 8; ++b) {
+      const uint32_t place = b - len_;  // wraps below len_: not used then
+      v = (v << 8) | (b < len_ ? k[b] : place < 4 ? (h.index >> (24 - 8 * place)) & 0xFF : 0);
+    }
+    return v;
+  }
+
   // Whether x sorts before y: their prefixes (equal before `depth`), then
-  // the bytes after the prefix, then their places.
+  // the key bytes after the prefix, then their places.
   bool Less(const Handle& x, const Handle& y, uint32_t after) const {
     if (x.prefix[0] != y.prefix[0]) return x.prefix[0] < y.prefix[0];
     if (x.prefix[1] != y.prefix[1]) return x.prefix[1] < y.prefix[1];
@@ -142,6 +155,14 @@ void TagSorter::Add(std::string_view key, uint32_t recno) {
   recnos_.push_back(recno);
 }
 
+char* TagSorter::AddRun(uint32_t first, uint32_t n) {
+  if (!recnos_.empty() && first < recnos_.back()) in_order_ = false;
+  const size_t at = keys_.size();
+  keys_.resize(at + size_t{n} * key_length_);
+  for (uint32_t i = 0; i < n; ++i) recnos_.push_back(first + i);
+  return keys_.data() + at;
+}
+
 TagKeys TagSorter::Finish(bool unique) {
   const size_t n = recnos_.size();
   const uint32_t len = key_length_;
@@ -160,15 +181,17 @@ TagKeys TagSorter::Finish(bool unique) {
     recnos_.swap(recnos);
   }
   const auto* base = reinterpret_cast<const uint8_t*>(keys_.data());
-  const RadixSort radix(base, len);
-  std::vector<Handle> h(n);
-  for (size_t i = 0; i < n; ++i) {
-    h[i].index = static_cast<uint32_t>(i);
-    radix.Load(&h[i], 0);
-  }
+  // The sorted places: the handles go before the keys are gathered.
+  std::vector<uint32_t> order(n);
   {
-    std::vector<Handle> room(n);
-    radix.Sort(h.data(), room.data(), n, 0);
+    const RadixSort radix(base, len);
+    std::vector<Handle> h(n);
+    for (size_t i = 0; i < n; ++i) {
+      h[i].index = static_cast<uint32_t>(i);
+      radix.Load(&h[i], 0);
+    }
+    radix.Sort(h.data(), n, 0);
+    for (size_t i = 0; i < n; ++i) order[i] = h[i].index;
   }
   // The keys in order, a run at a time.
   TagKeys out(len);
@@ -178,11 +201,11 @@ TagKeys TagSorter::Finish(bool unique) {
   size_t in_run = 0;
   const uint8_t* prev = nullptr;
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(base + size_t{h[i + 8].index} * len);  // a random gather
-    const uint8_t* k = base + size_t{h[i].index} * len;
+    if (i + 8 < n) __builtin_prefetch(base + size_t{order[i + 8]} * len);  // a random gather
+    const uint8_t* k = base + size_t{order[i]} * len;
     if (unique && prev != nullptr && std::memcmp(prev, k, len) == 0) continue;
     std::memcpy(run_keys.data() + in_run * len, k, len);
-    run_recnos[in_run++] = recnos_[h[i].index];
+    run_recnos[in_run++] = recnos_[order[i]];
     prev = k;
     if (in_run == kRun) {
       out.AppendRun(run_keys.data(), run_recnos.data(), in_run);

@@ -21,6 +21,10 @@ class TagSorter {
   void Reserve(size_t n);
   // REQUIRES: key.size() == key length; each recno given once.
   void Add(std::string_view key, uint32_t recno);
+  // Room for the keys of records first .. first + n - 1, one each, after
+  // those added so far: the key of record first + i is to be written at
+  // the returned pointer plus i times the key length.
+  char* AddRun(uint32_t first, uint32_t n);
   size_t size() const { return recnos_.size(); }
   // Sorted by key bytes, then record number; with `unique`, only the first
   // record of each key is kept.

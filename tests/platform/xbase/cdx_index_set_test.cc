@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "fixture_table.h"
@@ -336,6 +338,55 @@ TEST_F(CdxIndexSetTest, SeveralTagsFromOnePassMatchTagsBuiltOneByOne) {
     EXPECT_EQ(from_one["T4"].front(), (std::pair<std::string, uint32_t>{"A    ", from_one["T4"].front().second}));
     EXPECT_EQ(from_one["T4"].back().first, "ZZZZZ");
   }
+}
+
+// Keys made of stored bytes are taken from them, on several threads for a
+// large table; a record whose number is stored in another form than the
+// plain one gets the key its expression gives, like every key that is not
+// made of stored bytes.
+TEST_F(CdxIndexSetTest, KeysFromStoredBytesAreTheKeysTheExpressionGives) {
+  ASSERT_TRUE(env->Create("K", {{"tipo", 'C', 4, 0}, {"nro", 'N', 6, 0}, {"imp", 'N', 7, 2}, {"fec", 'D', 8, 0}}).ok());
+  Table& t = *area().table();
+  std::mt19937 rng(9);
+  const char* odd_nro[] = {"  0123", "      ", "   +12", "    -0", "1234  ", "  12.5"};
+  const char* odd_imp[] = {"  12.5 ", "   -.50", "0012.50", "       "};
+  const char* odd_fec[] = {"2024 1 1", "        ", "00000000", "20241399"};
+  const uint32_t records = 250'000;
+  for (uint32_t i = 0; i < records; ++i) {
+    char rec[64];
+    std::snprintf(rec, sizeof rec, "%c%-4s%6u%7.2f%04u%02u%02u", i % 31 == 0 ? '*' : ' ', i % 3 ? "AB" : "ZZZZ",
+                  static_cast<unsigned>(rng() % 999999), (static_cast<int>(rng() % 200000) - 100000) / 100.0,
+                  1900 + static_cast<unsigned>(rng() % 200), 1 + static_cast<unsigned>(rng() % 12),
+                  1 + static_cast<unsigned>(rng() % 28));
+    std::string r(rec, t.record_length());
+    if (rng() % 20 == 0) r.replace(5, 6, odd_nro[rng() % 6]);
+    if (rng() % 20 == 0) r.replace(11, 7, odd_imp[rng() % 4]);
+    if (rng() % 20 == 0) r.replace(18, 8, odd_fec[rng() % 4]);
+    ASSERT_TRUE(t.AppendRecord(reinterpret_cast<const uint8_t*>(r.data())).ok());
+  }
+  const std::vector<TagSpec> tags = {{"stored", "tipo+STR(nro,6)+STR(imp,7,2)+DTOS(fec)"},
+                                     {"numero", "STR(nro,6)"},
+                                     {"ancho", "STR(nro,9)+tipo"},
+                                     {"mayus", "UPPER(tipo)+DTOS(fec)"}};
+  // What each key must be: the expression over each record as stored.
+  std::map<std::string, Entries> want;
+  for (const TagSpec& spec : tags) {
+    Result<KeyExpression> key = KeyExpression::Compile(spec.key_expr, t, fns);
+    ASSERT_TRUE(key.ok());
+    Entries& e = want[runtime::ToUpperAscii(spec.name)];
+    std::string k;
+    for (uint32_t r = 1; r <= records; ++r) {
+      ASSERT_TRUE(t.Go(r).ok());
+      key->EvaluateKey(t, &k);
+      e.emplace_back(k, r);
+    }
+    std::sort(e.begin(), e.end());
+  }
+  size_t built = 0;
+  ASSERT_TRUE(IndexOnEach(t, fns, tags, &built).ok());
+  EXPECT_EQ(built, tags.size());
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Stored("K.CDX"), want);
 }
 
 // The tags before the first that cannot be built are built; none after it.
