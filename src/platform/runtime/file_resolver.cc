@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include "platform/runtime/aside_file.h"
@@ -18,15 +19,19 @@ namespace runtime {
 namespace {
 
 // The entry of `parent` named `part` ignoring case: exact first, else the
-// first in upper-case order.
+// first in upper-case order. The directory is read with readdir(3): only
+// the names that match become strings.
 std::optional<std::string> FindEntry(const fs::path& parent, const std::string& part) {
   std::error_code ec;
   if (fs::exists(parent / part, ec)) return part;
+  DIR* d = ::opendir(parent.c_str());
+  if (d == nullptr) return std::nullopt;
   std::optional<std::string> best;
-  for (const auto& entry : fs::directory_iterator(parent, ec)) {
-    const std::string n = entry.path().filename().string();
-    if (EqualsNoCase(n, part) && (!best || n < *best)) best = n;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n(e->d_name);
+    if (n.size() == part.size() && EqualsNoCase(n, part) && (!best || n < *best)) best = std::string(n);
   }
+  ::closedir(d);
   return best;
 }
 

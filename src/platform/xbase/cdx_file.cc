@@ -146,6 +146,11 @@ std::optional<size_t> CdxFile::FindTag(std::string_view name) const {
 Result<TagKeys*> CdxFile::Keys(size_t i) {
   Tag& t = tags_[i];
   if (t.keys) return t.keys.get();
+  if (t.sorted) {
+    t.keys = std::make_unique<TagKeys>(t.sorted->ToTagKeys());
+    t.sorted.reset();
+    return t.keys.get();
+  }
   auto keys = std::make_unique<TagKeys>(t.info.key_length);
   CdxImage image(path_.filename().string(), &image_);
   CdxTagCursor c(&image, t.root, t.info.key_length, t.info.fill);
@@ -159,6 +164,13 @@ Result<TagKeys*> CdxFile::Keys(size_t i) {
 }
 
 size_t CdxFile::PutTag(CdxTagInfo info, TagKeys keys) {
+  const size_t i = PutTag(std::move(info), SortedKeys(keys.key_length()));
+  tags_[i].sorted.reset();
+  tags_[i].keys = std::make_unique<TagKeys>(std::move(keys));
+  return i;
+}
+
+size_t CdxFile::PutTag(CdxTagInfo info, SortedKeys keys) {
   dirty_ = true;
   info.name = runtime::ToUpperAscii(info.name);
   std::optional<size_t> old = FindTag(info.name);
@@ -166,9 +178,21 @@ size_t CdxFile::PutTag(CdxTagInfo info, TagKeys keys) {
   if (!old) tags_.emplace_back();
   Tag& t = tags_[i];
   t.info = std::move(info);
-  t.keys = std::make_unique<TagKeys>(std::move(keys));
+  t.keys.reset();
+  t.sorted = std::make_unique<SortedKeys>(std::move(keys));
   t.changed = true;
   return i;
+}
+
+Result<uint32_t> CdxFile::FirstRecno(size_t i) {
+  Tag& t = tags_[i];
+  if (t.keys) return t.keys->empty() ? 0u : t.keys->recno(t.keys->Begin());
+  if (t.sorted) return t.sorted->size() == 0 ? 0u : t.sorted->recno(0);
+  CdxImage image(path_.filename().string(), &image_);
+  CdxTagCursor c(&image, t.root, t.info.key_length, t.info.fill);
+  c.SeekToFirst();
+  if (!c.status().ok()) return c.status();
+  return c.Valid() ? c.recno() : 0u;
 }
 
 Status CdxFile::DeleteTag(size_t i) {
@@ -208,6 +232,7 @@ Status CdxFile::Save() {
     if (info.key_expr.size() + info.for_expr.size() + 2 > cdx::kPoolSize) {
       return Status::InvalidArgument("Key expression too long for tag " + info.name + ".");
     }
+    if (tags_[i].sorted) continue;  // written from where it was sorted
     Result<TagKeys*> k = Keys(i);
     if (!k.ok()) return k.status();
   }
@@ -228,9 +253,8 @@ Status CdxFile::Save() {
     return s;
   }
   image_ = std::move(out);
-  for (Tag& t : tags_) t.changed = false;
+  Saved();
   own_layout_ = true;
-  dirty_ = false;
   return Status::OK();
 }
 
@@ -246,9 +270,18 @@ Status CdxFile::SaveAppending(size_t first) {
     own_layout_ = false;  // the next save rewrites the whole file
     return s;
   }
-  for (Tag& t : tags_) t.changed = false;
-  dirty_ = false;
+  Saved();
   return Status::OK();
+}
+
+// The file holds every tag now: keys put sorted are read back from it when
+// they are asked for.
+void CdxFile::Saved() {
+  for (Tag& t : tags_) {
+    t.changed = false;
+    t.sorted.reset();
+  }
+  dirty_ = false;
 }
 
 void CdxFile::BuildImage(size_t first, std::vector<uint8_t>* out) {
@@ -269,12 +302,22 @@ void CdxFile::AppendTags(size_t first, std::vector<uint8_t>* out) {
     Tag& t = tags_[i];
     t.header = static_cast<uint32_t>(out->size());
     out->resize(out->size() + cdx::kHeaderSize, 0);
-    uint32_t max_recno = 0;
-    const TagKeys& keys = *t.keys;
-    for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) max_recno = std::max(max_recno, keys.recno(p));
-    CdxTagBuilder b(out, t.info.key_length, t.info.fill, max_recno);
-    for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) b.Add(keys.key(p), keys.recno(p));
-    t.root = b.Finish();
+    if (t.keys) {
+      uint32_t max_recno = 0;
+      const TagKeys& keys = *t.keys;
+      for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) max_recno = std::max(max_recno, keys.recno(p));
+      CdxTagBuilder b(out, t.info.key_length, t.info.fill, max_recno);
+      for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) b.Add(keys.key(p), keys.recno(p));
+      t.root = b.Finish();
+    } else {
+      const SortedKeys& keys = *t.sorted;
+      CdxTagBuilder b(out, t.info.key_length, t.info.fill, keys.max_recno());
+      for (size_t k = 0; k < keys.size(); ++k) {
+        keys.Prefetch(k + 8);
+        b.Add(keys.key(k), keys.recno(k));
+      }
+      t.root = b.Finish();
+    }
     uint8_t options = cdx::kOptionsTag;
     if (t.info.unique) options |= cdx::kOptionUnique;
     if (!t.info.for_expr.empty()) options |= cdx::kOptionFor;

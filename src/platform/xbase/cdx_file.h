@@ -6,7 +6,8 @@
 // DeleteTag, MarkChanged) stay in memory until Save(), which writes the whole
 // file aside and renames it over the old one, so a failed save leaves the old
 // file as it was; new tags alone are added at the end of the file, with the
-// header rewritten last. Tags we write are character tags in plain byte order
+// header rewritten last. Keys put sorted go into the file from where they
+// were sorted; once it is saved they are read back from it when asked for. Tags we write are character tags in plain byte order
 // (MACHINE), ascending; descending, unique and filtered tags of other writers
 // are read and kept.
 #ifndef PLATFORM_XBASE_CDX_FILE_H_
@@ -22,6 +23,7 @@
 
 #include "platform/xbase/status.h"
 #include "platform/xbase/tag_keys.h"
+#include "platform/xbase/tag_sorter.h"
 
 namespace xbase {
 
@@ -61,6 +63,15 @@ class CdxFile {
   // Adds a tag at the end, or replaces the tag of the same name in place.
   // REQUIRES: keys.key_length() == info.key_length.
   size_t PutTag(CdxTagInfo info, TagKeys keys);
+  // The same for keys just sorted: they are written as they are, and held
+  // as TagKeys only when Keys() asks for them (read back from the file once
+  // it is saved).
+  size_t PutTag(CdxTagInfo info, SortedKeys keys);
+  // Whether tag i's keys are held as TagKeys (read or changed).
+  bool KeysHeld(size_t i) const { return tags_[i].keys != nullptr; }
+  // The record of tag i's first key (0 when it has none), without reading
+  // all its keys.
+  Result<uint32_t> FirstRecno(size_t i);
   Status DeleteTag(size_t i);
   // Tag i holds binary keys (trailing zeros cut, not blanks). REQUIRES:
   // its keys not read yet.
@@ -78,6 +89,7 @@ class CdxFile {
     uint32_t root = 0;
     bool changed = false;
     std::unique_ptr<TagKeys> keys;
+    std::unique_ptr<SortedKeys> sorted;  // keys put but not written yet, while `keys` is empty
   };
   explicit CdxFile(std::filesystem::path path) : path_(std::move(path)) {}
   Status ReadDirectory();
@@ -87,6 +99,7 @@ class CdxFile {
   // Appends tags first.. and a directory tree to `out`; rewrites its header.
   void AppendTags(size_t first, std::vector<uint8_t>* out);
   Status SaveAppending(size_t first);
+  void Saved();
 
   std::filesystem::path path_;
   std::vector<uint8_t> image_;

@@ -287,7 +287,7 @@ Status CdxIndexSet::Collect(std::span<Job> jobs) {
     });
   }
   ForEachOn(std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())), jobs.size(),
-            [&](size_t j) { jobs[j].keys = sorters[j].Finish(jobs[j].unique); });
+            [&](size_t j) { jobs[j].keys = sorters[j].Sort(jobs[j].unique); });
   return Status::OK();
 }
 
@@ -326,7 +326,7 @@ Status CdxIndexSet::BuildEach(CdxFile* file, std::span<const TagSpec> tags, size
   }
   if (keys.empty()) return failure;
   std::vector<Job> jobs;
-  for (const KeyExpression& k : keys) jobs.push_back({&k, nullptr, false, TagKeys(k.width())});
+  for (const KeyExpression& k : keys) jobs.push_back({&k, nullptr, false, SortedKeys(k.width())});
   Status s = Collect(jobs);
   if (!s.ok()) return s;
   for (size_t i = 0; i < jobs.size(); ++i) file->PutTag(infos[i], std::move(jobs[i].keys));
@@ -377,8 +377,12 @@ Status CdxIndexSet::SetOrder(std::string_view name) {
   }
   Status s = Compiled(*t);
   if (!s.ok()) return s;
-  Result<TagKeys*> keys = Keys(*t);
-  if (!keys.ok()) return keys.status();
+  // A tag this engine built is read when it is walked; another's is read
+  // and checked now.
+  if (!t->checked) {
+    Result<TagKeys*> keys = Keys(*t);
+    if (!keys.ok()) return keys.status();
+  }
   order_ = static_cast<int>(t - tags_.data());
   nav_generation_ = ~uint64_t{0};
   return Status::OK();
@@ -387,6 +391,11 @@ Status CdxIndexSet::SetOrder(std::string_view name) {
 Result<uint32_t> CdxIndexSet::First() {
   if (order_ < 0) return 0u;
   Tag& t = tags_[static_cast<size_t>(order_)];
+  if (t.checked && !t.info().descending && !t.file->KeysHeld(t.index)) {
+    // Its first record alone, without reading the tag.
+    nav_generation_ = ~uint64_t{0};
+    return t.file->FirstRecno(t.index);
+  }
   Result<TagKeys*> keys = Keys(t);
   if (!keys.ok()) return keys.status();
   TagKeys& k = **keys;
@@ -615,15 +624,13 @@ Status CdxIndexSet::AfterPack() {
   for (Tag& t : tags_) {
     Status s = Maintainable(t);
     if (!s.ok()) return s;
-    jobs.push_back({&*t.key, t.filter ? &*t.filter : nullptr, t.info().unique, TagKeys(t.info().key_length)});
+    jobs.push_back({&*t.key, t.filter ? &*t.filter : nullptr, t.info().unique, SortedKeys(t.info().key_length)});
   }
   Status s = Collect(jobs);
   if (!s.ok()) return s;
   for (size_t i = 0; i < tags_.size(); ++i) {
     Tag& t = tags_[i];
-    TagKeys* held = *t.file->Keys(t.index);  // Maintainable: the tag compiled
-    *held = std::move(jobs[i].keys);
-    t.file->MarkChanged(t.index);
+    t.file->PutTag(t.info(), std::move(jobs[i].keys));  // in its place: the same name
     t.checked = true;
   }
   ++generation_;

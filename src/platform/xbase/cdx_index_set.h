@@ -26,6 +26,7 @@
 #include "platform/xbase/key_expression.h"
 #include "platform/xbase/key_functions.h"
 #include "platform/xbase/table.h"
+#include "platform/xbase/tag_sorter.h"
 
 namespace xbase {
 
@@ -119,7 +120,7 @@ class CdxIndexSet : public IndexSet {
     const KeyExpression* key;
     const KeyExpression* filter;
     bool unique;
-    TagKeys keys;
+    SortedKeys keys;
   };
   void Refresh();
   Tag* FindTag(std::string_view name);

@@ -41,15 +41,48 @@ void CdxTagBuilder::StartLeaf() {
   key_pos_ = cdx::kPageSize;
 }
 
+namespace {
+
+// How many of the last n bytes at p are `fill`, eight at a time.
+uint32_t TrailingFill(const uint8_t* p, uint32_t n, uint8_t fill) {
+  const uint64_t pattern = 0x0101010101010101ull * fill;
+  uint32_t run = 0;
+  while (run + 8 <= n) {
+    uint64_t w;
+    std::memcpy(&w, p + n - run - 8, 8);
+    const uint64_t x = w ^ pattern;
+    if (x != 0) return run + static_cast<uint32_t>(__builtin_clzll(x)) / 8;  // the highest bytes are the last
+    run += 8;
+  }
+  while (run < n && p[n - 1 - run] == fill) ++run;
+  return run;
+}
+
+// How many of the first n bytes of a and b agree, eight at a time.
+uint32_t CommonPrefix(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  uint32_t i = 0;
+  while (i + 8 <= n) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return i + static_cast<uint32_t>(__builtin_ctzll(x ^ y)) / 8;  // the lowest bytes are the first
+    i += 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
 void CdxTagBuilder::Add(std::string_view key, uint32_t recno) {
   assert(key.size() == key_length_);
-  uint32_t trail = 0;
-  while (trail < key_length_ && static_cast<uint8_t>(key[key_length_ - 1 - trail]) == fill_) ++trail;
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
+  const uint32_t trail = TrailingFill(k, key_length_, fill_);
   uint32_t dup = 0;
   if (in_leaf_ > 0) {
-    assert(prev_key_ < key || (prev_key_ == key && prev_recno_ < recno));
-    uint32_t cap = std::min(key_length_ - prev_trail_, key_length_ - trail);
-    while (dup < cap && prev_key_[dup] == key[dup]) ++dup;
+    assert(std::memcmp(prev_key_.data(), k, key_length_) < 0 ||
+           (std::memcmp(prev_key_.data(), k, key_length_) == 0 && prev_recno_ < recno));
+    dup = CommonPrefix(prev_key_.data(), k, std::min(key_length_ - prev_trail_, key_length_ - trail));
   }
   uint32_t fresh = key_length_ - dup - trail;
   if (in_leaf_ > 0 && cdx::kLeafEntries + (in_leaf_ + 1) * entry_bytes_ + fresh > key_pos_) {
@@ -61,10 +94,10 @@ void CdxTagBuilder::Add(std::string_view key, uint32_t recno) {
   uint64_t v = recno | (uint64_t{dup} << rec_bits_) | (uint64_t{trail} << (rec_bits_ + dup_bits_));
   StoreLEN(page_.data() + cdx::kLeafEntries + in_leaf_ * entry_bytes_, v, static_cast<int>(entry_bytes_));
   key_pos_ -= fresh;
-  std::memcpy(page_.data() + key_pos_, key.data() + dup, fresh);
+  std::memcpy(page_.data() + key_pos_, k + dup, fresh);
   ++in_leaf_;
   ++count_;
-  prev_key_.assign(key);
+  std::memcpy(prev_key_.data(), k, key_length_);
   prev_trail_ = trail;
   prev_recno_ = recno;
 }
@@ -83,7 +116,7 @@ void CdxTagBuilder::CloseLeaf(bool last) {
   p[cdx::kLeafTrailBits] = static_cast<uint8_t>(trail_bits_);
   p[cdx::kLeafEntryBytes] = static_cast<uint8_t>(entry_bytes_);
   image_->insert(image_->end(), page_.begin(), page_.end());
-  leaves_.push_back({prev_key_, prev_recno_, offset});
+  leaves_.push_back({std::string(reinterpret_cast<const char*>(prev_key_.data()), key_length_), prev_recno_, offset});
   prev_leaf_ = offset;
 }
 

@@ -54,7 +54,7 @@ class CdxTagBuilder {
   uint32_t in_leaf_ = 0;
   uint32_t key_pos_ = cdx::kPageSize;
   uint32_t prev_leaf_ = cdx::kNone;
-  std::string prev_key_;
+  std::array<uint8_t, cdx::kMaxKeyLength> prev_key_{};
   uint32_t prev_trail_ = 0;
   uint32_t prev_recno_ = 0;
   uint64_t count_ = 0;

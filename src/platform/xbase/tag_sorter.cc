@@ -163,26 +163,28 @@ char* TagSorter::AddRun(uint32_t first, uint32_t n) {
   return keys_.data() + at;
 }
 
-TagKeys TagSorter::Finish(bool unique) {
+SortedKeys TagSorter::Sort(bool unique) {
   const size_t n = recnos_.size();
   const uint32_t len = key_length_;
+  SortedKeys out(len);
+  out.keys_.swap(keys_);
+  out.recnos_.swap(recnos_);
+  // The places must go up with the record numbers.
   if (!in_order_) {
-    // Put the pairs in record order first: places then follow records.
     std::vector<uint32_t> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return recnos_[a] < recnos_[b]; });
-    std::vector<char> keys(keys_.size());
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return out.recnos_[a] < out.recnos_[b]; });
+    std::vector<char> keys(out.keys_.size());
     std::vector<uint32_t> recnos(n);
     for (size_t i = 0; i < n; ++i) {
-      std::memcpy(keys.data() + i * len, keys_.data() + size_t{order[i]} * len, len);
-      recnos[i] = recnos_[order[i]];
+      std::memcpy(keys.data() + i * len, out.keys_.data() + size_t{order[i]} * len, len);
+      recnos[i] = out.recnos_[order[i]];
     }
-    keys_.swap(keys);
-    recnos_.swap(recnos);
+    out.keys_.swap(keys);
+    out.recnos_.swap(recnos);
   }
-  const auto* base = reinterpret_cast<const uint8_t*>(keys_.data());
-  // The sorted places: the handles go before the keys are gathered.
-  std::vector<uint32_t> order(n);
+  const auto* base = reinterpret_cast<const uint8_t*>(out.keys_.data());
+  out.order_.resize(n);
   {
     const RadixSort radix(base, len);
     std::vector<Handle> h(n);
@@ -191,33 +193,43 @@ TagKeys TagSorter::Finish(bool unique) {
       radix.Load(&h[i], 0);
     }
     radix.Sort(h.data(), n, 0);
-    for (size_t i = 0; i < n; ++i) order[i] = h[i].index;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      // Equal keys are side by side: a unique tag keeps the first.
+      if (unique && kept > 0 &&
+          std::memcmp(base + size_t{h[i].index} * len, base + size_t{out.order_[kept - 1]} * len, len) == 0) {
+        continue;
+      }
+      out.order_[kept++] = h[i].index;
+    }
+    out.order_.resize(kept);
   }
-  // The keys in order, a run at a time.
-  TagKeys out(len);
+  in_order_ = true;
+  return out;
+}
+
+uint32_t SortedKeys::max_recno() const {
+  uint32_t m = 0;
+  for (uint32_t r : recnos_) m = std::max(m, r);
+  return m;
+}
+
+TagKeys SortedKeys::ToTagKeys() const {
+  TagKeys out(key_length_);
   constexpr size_t kRun = 1024;
-  std::vector<char> run_keys(kRun * len);
+  std::vector<char> run_keys(kRun * key_length_);
   std::vector<uint32_t> run_recnos(kRun);
   size_t in_run = 0;
-  const uint8_t* prev = nullptr;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(base + size_t{order[i + 8]} * len);  // a random gather
-    const uint8_t* k = base + size_t{order[i]} * len;
-    if (unique && prev != nullptr && std::memcmp(prev, k, len) == 0) continue;
-    std::memcpy(run_keys.data() + in_run * len, k, len);
-    run_recnos[in_run++] = recnos_[order[i]];
-    prev = k;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    Prefetch(i + 8);  // a random gather
+    std::memcpy(run_keys.data() + in_run * key_length_, keys_.data() + size_t{order_[i]} * key_length_, key_length_);
+    run_recnos[in_run++] = recnos_[order_[i]];
     if (in_run == kRun) {
       out.AppendRun(run_keys.data(), run_recnos.data(), in_run);
       in_run = 0;
     }
   }
   out.AppendRun(run_keys.data(), run_recnos.data(), in_run);
-  keys_.clear();
-  keys_.shrink_to_fit();
-  recnos_.clear();
-  recnos_.shrink_to_fit();
-  in_order_ = true;
   return out;
 }
 
