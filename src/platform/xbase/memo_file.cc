@@ -1,5 +1,6 @@
 #include "platform/xbase/memo_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/xbase/coding.h"
@@ -8,6 +9,9 @@
 namespace xbase {
 
 namespace {
+
+// Held appends are written once they come to this many bytes.
+constexpr size_t kBatchBytes = 1 << 20;
 
 Status Damaged(const FileHandle& f, const std::string& what) {
   return Status::Corruption("Memo file " + f.name() + " is damaged: " + what);
@@ -114,6 +118,16 @@ Result<uint32_t> MemoFile::WriteAtFreeBlock(const std::vector<uint8_t>& buf) {
   const uint64_t blocks = buf.size() / block_size_;
   if (block + blocks > 0xFFFFFFFFull)
     return Status::IoError("Memo file " + file_.name() + " is full", runtime::err::kWriteError);
+  if (batching_) {
+    if (batch_.empty()) batch_block_ = block;
+    batch_.insert(batch_.end(), buf.begin(), buf.end());
+    next_free_ = static_cast<uint32_t>(block + blocks);
+    if (batch_.size() >= kBatchBytes) {
+      Status s = WriteBatch();
+      if (!s.ok()) return s;
+    }
+    return block;
+  }
   const uint64_t offset = static_cast<uint64_t>(block) * block_size_;
   Status s = file_.WriteAt(offset, buf.data(), buf.size());
   if (!s.ok()) return s;
@@ -122,6 +136,41 @@ Result<uint32_t> MemoFile::WriteAtFreeBlock(const std::vector<uint8_t>& buf) {
   if (!s.ok()) return s;
   size_ = std::max<uint64_t>(size_, offset + buf.size());
   return block;
+}
+
+void MemoFile::BeginBatch() {
+  batching_ = true;
+  batch_.clear();
+}
+
+Status MemoFile::WriteBatch() {
+  if (batch_.empty()) return Status::OK();
+  const uint64_t offset = static_cast<uint64_t>(batch_block_) * block_size_;
+  Status s = file_.WriteAt(offset, batch_.data(), batch_.size());
+  if (!s.ok()) return s;
+  size_ = std::max<uint64_t>(size_, offset + batch_.size());
+  batch_.clear();
+  return Status::OK();
+}
+
+Status MemoFile::EndBatch() {
+  Status s = WriteBatch();
+  if (s.ok()) s = WriteHeader();
+  if (s.ok()) batching_ = false;
+  return s;
+}
+
+Result<std::string> MemoFile::ReadMapped(const FileMap& map, uint32_t block, uint32_t* type) const {
+  if (dbt_ || block == 0 || !map.Covers(0, size_)) return Read(block, type);
+  uint64_t offset = static_cast<uint64_t>(block) * block_size_;
+  if (block < fpt::FirstDataBlock(block_size_) || offset + fpt::kBlockHeaderSize > size_)
+    return Damaged(file_, "memo block " + std::to_string(block) + " is past the end");
+  const uint8_t* head = map.data() + offset;
+  uint64_t length = LoadBE32(head + fpt::kBlockLengthOffset);
+  if (type) *type = LoadBE32(head + fpt::kBlockTypeOffset);
+  if (offset + fpt::kBlockHeaderSize + length > size_)
+    return Damaged(file_, "memo block " + std::to_string(block) + " runs past the end");
+  return std::string(reinterpret_cast<const char*>(head + fpt::kBlockHeaderSize), length);
 }
 
 Result<std::string> MemoFile::ReadDbt(uint32_t block) const {

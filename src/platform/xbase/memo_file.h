@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/xbase/file_handle.h"
+#include "platform/xbase/file_map.h"
 #include "platform/xbase/status.h"
 
 namespace xbase {
@@ -34,6 +35,14 @@ class MemoFile {
   Result<std::string> Read(uint32_t block, uint32_t* type = nullptr) const;
   // Appends a memo and returns its first block; "" gives block 0.
   Result<uint32_t> Append(std::string_view data, uint32_t type = 1);
+  // Appends made until EndBatch() are written together, a megabyte at a
+  // time, with the header once at the end (a file being written aside,
+  // that nothing reads meanwhile: reads see only what is written).
+  void BeginBatch();
+  Status EndBatch();
+  // Read() of a memo in `map`, a map of this file taken after its last
+  // write (the .fpt form; the .dbt form reads the file).
+  Result<std::string> ReadMapped(const FileMap& map, uint32_t block, uint32_t* type) const;
   // Empties the file (the header alone).
   Status Clear();
   // Re-reads next-free (another process may have appended).
@@ -46,7 +55,11 @@ class MemoFile {
   // Writes whole blocks at the first free block and moves it on; returns
   // the block written. REQUIRES: buf.size() is a multiple of the block size.
   Result<uint32_t> WriteAtFreeBlock(const std::vector<uint8_t>& buf);
+  Status WriteBatch();
   FileHandle file_;
+  bool batching_ = false;
+  std::vector<uint8_t> batch_;  // blocks from batch_block_ on, not written yet
+  uint32_t batch_block_ = 0;
   bool dbt_ = false;
   uint32_t block_size_ = 64;
   uint32_t next_free_ = 0;

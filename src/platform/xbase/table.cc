@@ -146,17 +146,20 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   cur_ = blank_.data();
   recno_ = 0;
 
-  index_path_ = files.PathFor(stem_name + ".CDX");
+  // The structural index is looked for only when the header names one;
+  // else IndexPath() finds its name when it is asked for.
+  index_stem_ = stem_name;
   dbf_ = std::move(dbf);
   if (header_.flags & dbf::kFlagStructuralIndex) {
-    if (!std::filesystem::exists(index_path_)) {
+    index_path_ = files.PathFor(stem_name + ".CDX");
+    if (!std::filesystem::exists(*index_path_)) {
       if (!options.ignore_missing_index) {
         dbf_.Close();
-        return Status::IndexMissing("Structural index file '" + index_path_.filename().string() +
+        return Status::IndexMissing("Structural index file '" + index_path_->filename().string() +
                                     "' of table '" + std::string(dbf_name) + "' is missing");
       }
     } else if (options.index_opener) {
-      Result<std::unique_ptr<IndexSet>> idx = options.index_opener(*this, index_path_);
+      Result<std::unique_ptr<IndexSet>> idx = options.index_opener(*this, *index_path_);
       if (!idx.ok()) {
         dbf_.Close();
         return idx.status();
@@ -314,6 +317,11 @@ std::optional<std::string_view> Table::RawField(int index) const {
   const Field& f = header_.fields[index];
   if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D') return std::nullopt;
   return std::string_view(reinterpret_cast<const char*>(cur_) + f.offset, f.width);
+}
+
+const std::filesystem::path& Table::IndexPath() const {
+  if (!index_path_) index_path_ = runtime::FileResolver().PathFor(index_stem_ + ".CDX");
+  return *index_path_;
 }
 
 bool Table::has_structural_index_flag() const {

@@ -111,7 +111,7 @@ class Table : public RecordView {
   // creates or removes the structural .cdx).
   Status SetStructuralIndexFlag(bool on);
   // The structural index's path (beside the table, same stem, ".CDX").
-  const std::filesystem::path& IndexPath() const { return index_path_; }
+  const std::filesystem::path& IndexPath() const;
   // Re-reads the record count (shared use: others may have appended).
   Status RefreshCount();
 
@@ -228,7 +228,8 @@ class Table : public RecordView {
   std::vector<uint8_t> header_bytes_;
   std::string name_;
   std::filesystem::path memo_path_;
-  std::filesystem::path index_path_;
+  std::string index_stem_;  // the table file's path without its extension
+  mutable std::optional<std::filesystem::path> index_path_;
   std::vector<uint8_t> scratch_;
   OpenMode mode_ = OpenMode::kExclusive;
   bool read_only_ = false;

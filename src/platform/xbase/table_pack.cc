@@ -88,7 +88,11 @@ Status Table::Pack() {
     new_memo.emplace(std::move(*m));
     s = new_memo->file().Lock(kUseLockOffset, 1, true);
     if (!s.ok()) return s;
+    new_memo->BeginBatch();
   }
+  // The old memos are read from a map of their file where it can be made.
+  FileMap old_memos;
+  if (new_memo) old_memos.Map(memo_->file());
 
   // Copy the live records, a chunk at a time.
   const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
@@ -108,7 +112,7 @@ Status Table::Pack() {
         uint32_t block = LoadMemoBlock(*f, rec + f->offset, ascii_memo_);
         if (block == 0) continue;
         uint32_t type = 0;
-        Result<std::string> text = memo_->Read(block, &type);
+        Result<std::string> text = memo_->ReadMapped(old_memos, block, &type);
         if (!text.ok()) return text.status();
         Result<uint32_t> nb = new_memo->Append(*text, type);
         if (!nb.ok()) return nb.status();
@@ -134,7 +138,8 @@ Status Table::Pack() {
   // Memo file first: a table never points into a memo file it did not write.
   // (Commit flushes each file before its rename.)
   if (memo_aside) {
-    s = CommitAside(*memo_aside);
+    s = new_memo->EndBatch();
+    if (s.ok()) s = CommitAside(*memo_aside);
     if (!s.ok()) return s;
   }
   s = CommitAside(dbf_aside);

@@ -154,5 +154,34 @@ TEST_F(TablePackTest, PackOfAnEmptyTable) {
   EXPECT_EQ(Read("NOTES.FPT").size(), 512u);
 }
 
+// Memos of several megabytes, packed: the memo file holds the kept memos
+// one after the other, as a table made afresh from the kept records does.
+TEST_F(TablePackTest, ALargeMemoFileIsPackedAsAFreshTableWouldHoldIt) {
+  ASSERT_TRUE(env->Select(0).ok());
+  ASSERT_TRUE(env->Create("BIG", {{"Code", 'N', 5, 0}, {"Text", 'M', 10, 0}}).ok());
+  std::vector<std::pair<int, std::string>> kept;
+  for (int i = 1; i <= 5000; ++i) {
+    const std::string memo = i % 7 == 0 ? "" : std::string(200 + (i * 37) % 1500, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(area().Insert({Value::Num(i), Value::Text(memo)}).ok());
+    if (i % 3 == 0) {
+      ASSERT_TRUE(area().Delete().ok());
+    } else {
+      kept.emplace_back(i, memo);
+    }
+  }
+  ASSERT_TRUE(area().Pack().ok());
+  ASSERT_TRUE(env->Select(0).ok());
+  ASSERT_TRUE(env->Create("FRESH", {{"Code", 'N', 5, 0}, {"Text", 'M', 10, 0}}).ok());
+  for (const auto& [code, memo] : kept) ASSERT_TRUE(area().Insert({Value::Num(code), Value::Text(memo)}).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  const std::string fpt = Read("BIG.FPT");
+  EXPECT_GT(fpt.size(), 2u << 20);
+  EXPECT_EQ(fpt, Read("FRESH.FPT"));
+  std::string packed = Read("BIG.DBF"), fresh = Read("FRESH.DBF");
+  packed.replace(1, 3, "...");
+  fresh.replace(1, 3, "...");
+  EXPECT_EQ(packed, fresh);
+}
+
 }  // namespace
 }  // namespace xbase
