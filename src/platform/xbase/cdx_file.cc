@@ -11,6 +11,7 @@
 #include "platform/xbase/cdx_tag_cursor.h"
 #include "platform/xbase/coding.h"
 #include "platform/xbase/file_handle.h"
+#include "platform/xbase/work_threads.h"
 
 namespace xbase {
 namespace {
@@ -296,27 +297,74 @@ void CdxFile::BuildImage(size_t first, std::vector<uint8_t>* out) {
   AppendTags(first, out);
 }
 
+namespace {
+
+// Moves a tag's tree, built with its pages numbered from 0, to `base`:
+// the sibling pointers of every node and the child pointers of the
+// interior ones.
+void Relocate(std::vector<uint8_t>* tree, uint32_t base, uint32_t key_length) {
+  const uint32_t entry = key_length + cdx::kInteriorPointerSize;
+  for (size_t at = 0; at < tree->size(); at += cdx::kPageSize) {
+    uint8_t* page = tree->data() + at;
+    for (uint32_t link : {cdx::kNodeLeft, cdx::kNodeRight}) {
+      const uint32_t v = LoadLE32(page + link);
+      if (v != cdx::kNone) StoreLE32(page + link, v + base);
+    }
+    if (LoadLE16(page + cdx::kNodeAttributes) & cdx::kAttrLeaf) continue;
+    const uint32_t keys = LoadLE16(page + cdx::kNodeKeyCount);
+    for (uint32_t k = 0; k < keys; ++k) {
+      uint8_t* child = page + cdx::kInteriorEntries + k * entry + key_length + 4;
+      StoreBE32(child, LoadBE32(child) + base);
+    }
+  }
+}
+
+}  // namespace
+
 void CdxFile::AppendTags(size_t first, std::vector<uint8_t>* out) {
   ++counter_;
-  for (size_t i = first; i < tags_.size(); ++i) {
-    Tag& t = tags_[i];
-    t.header = static_cast<uint32_t>(out->size());
-    out->resize(out->size() + cdx::kHeaderSize, 0);
+  // A tag's tree, appended to `pages`; returns its root.
+  auto build = [](const Tag& t, std::vector<uint8_t>* pages) {
     if (t.keys) {
       uint32_t max_recno = 0;
-      const TagKeys& keys = *t.keys;
-      for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) max_recno = std::max(max_recno, keys.recno(p));
-      CdxTagBuilder b(out, t.info.key_length, t.info.fill, max_recno);
-      for (TagKeys::Pos p = keys.Begin(); !keys.AtEnd(p); keys.Next(&p)) b.Add(keys.key(p), keys.recno(p));
-      t.root = b.Finish();
+      const TagKeys& k = *t.keys;
+      for (TagKeys::Pos p = k.Begin(); !k.AtEnd(p); k.Next(&p)) max_recno = std::max(max_recno, k.recno(p));
+      CdxTagBuilder b(pages, t.info.key_length, t.info.fill, max_recno);
+      for (TagKeys::Pos p = k.Begin(); !k.AtEnd(p); k.Next(&p)) b.Add(k.key(p), k.recno(p));
+      return b.Finish();
+    }
+    const SortedKeys& k = *t.sorted;
+    CdxTagBuilder b(pages, t.info.key_length, t.info.fill, k.max_recno());
+    for (size_t i = 0; i < k.size(); ++i) {
+      k.Prefetch(i + 8);
+      b.Add(k.key(i), k.recno(i));
+    }
+    return b.Finish();
+  };
+  // With keys enough, the tags' trees are built side by side, each with its
+  // pages numbered from 0, and then moved into their places.
+  const size_t n = tags_.size() - first;
+  uint64_t keys = 0;
+  for (size_t j = 0; j < n; ++j) {
+    const Tag& t = tags_[first + j];
+    keys += t.keys ? t.keys->size() : t.sorted->size();
+  }
+  const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(keys / kKeysPerWorkThread + 1, n));
+  std::vector<std::vector<uint8_t>> trees(threads > 1 ? n : 0);
+  std::vector<uint32_t> roots(n);
+  if (threads > 1) ForEachOn(threads, n, [&](size_t j) { roots[j] = build(tags_[first + j], &trees[j]); });
+  for (size_t j = 0; j < n; ++j) {
+    Tag& t = tags_[first + j];
+    t.header = static_cast<uint32_t>(out->size());
+    out->resize(out->size() + cdx::kHeaderSize, 0);
+    if (threads > 1) {
+      const uint32_t base = static_cast<uint32_t>(out->size());
+      Relocate(&trees[j], base, t.info.key_length);
+      out->insert(out->end(), trees[j].begin(), trees[j].end());
+      std::vector<uint8_t>().swap(trees[j]);
+      t.root = roots[j] + base;
     } else {
-      const SortedKeys& keys = *t.sorted;
-      CdxTagBuilder b(out, t.info.key_length, t.info.fill, keys.max_recno());
-      for (size_t k = 0; k < keys.size(); ++k) {
-        keys.Prefetch(k + 8);
-        b.Add(keys.key(k), keys.recno(k));
-      }
-      t.root = b.Finish();
+      t.root = build(t, out);
     }
     uint8_t options = cdx::kOptionsTag;
     if (t.info.unique) options |= cdx::kOptionUnique;

@@ -1,11 +1,9 @@
 #include "platform/xbase/cdx_index_set.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_system.h"
@@ -14,6 +12,7 @@
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/file_handle.h"
 #include "platform/xbase/tag_sorter.h"
+#include "platform/xbase/work_threads.h"
 
 namespace xbase {
 
@@ -159,34 +158,8 @@ std::optional<std::string> CdxIndexSet::KeyOf(const Tag& t) {
 
 namespace {
 
-// Below this many keys in all, a build stays on the calling thread.
-constexpr uint64_t kKeysPerThread = 200'000;
-constexpr unsigned kMaxThreads = 4;
 // Records are read this many bytes at a time.
 constexpr size_t kChunkBytes = 4 << 20;
-
-// fn(0) .. fn(n - 1) on up to `threads` threads, each taking the next
-// index not yet taken.
-template <class F>
-void ForEachOn(unsigned threads, size_t n, F&& fn) {
-  if (threads <= 1 || n <= 1) {
-    for (size_t i = 0; i < n; ++i) fn(i);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < n; i = next++) fn(i);
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads && t < n; ++t) pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool) t.join();
-}
-
-unsigned HardwareThreads() {
-  static const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-  return n;
-}
 
 // A key made of stored bytes (KeyExpression::stored_parts), as offsets
 // into the record.
@@ -208,8 +181,7 @@ Status CdxIndexSet::Collect(std::span<Job> jobs) {
   const uint32_t count = table_.record_count();
   const size_t length = table_.record_length();
   const uint64_t work = static_cast<uint64_t>(count) * jobs.size();
-  const unsigned threads = std::min<unsigned>(
-      {kMaxThreads, HardwareThreads(), static_cast<unsigned>(work / kKeysPerThread) + 1});
+  const unsigned threads = std::min<unsigned>(kMaxWorkThreads, static_cast<unsigned>(work / kKeysPerWorkThread) + 1);
   std::vector<TagSorter> sorters;
   std::vector<std::vector<Slice>> slices(jobs.size());
   for (size_t j = 0; j < jobs.size(); ++j) {
@@ -223,7 +195,6 @@ Status CdxIndexSet::Collect(std::span<Job> jobs) {
     }
   }
   const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / std::max<size_t>(1, length)));
-  const uint32_t per_slice = std::max<uint32_t>(1, per_chunk / threads);
   std::vector<uint8_t> chunk;
   // The keys of records [from, to) of the chunk into `out`, one after the
   // other: from the stored bytes where they serve, else through the key.
@@ -262,6 +233,7 @@ Status CdxIndexSet::Collect(std::span<Job> jobs) {
       char* out;
     };
     std::vector<Task> tasks;
+    const uint32_t per_slice = (n + threads - 1) / threads;
     for (size_t j = 0; j < jobs.size(); ++j) {
       if (slices[j].empty()) {
         tasks.push_back({j, 0, n, nullptr});
