@@ -173,9 +173,9 @@ struct Slice {
 }  // namespace
 
 // One pass over the records, a chunk at a time: each chunk's keys go to
-// every job's sorter, the work side by side on threads: a job whose key is
-// made of stored bytes in slices of the chunk, any other job whole. Then
-// each job's keys are sorted. The work shares nothing but the chunk, which
+// every job's sorter, the work side by side on threads: the jobs whose key
+// is made of stored bytes together, a record at a time, in slices of the
+// chunk; any other job whole. Then each job's keys are sorted. The work shares nothing but the chunk, which
 // no one changes meanwhile.
 Status CdxIndexSet::Collect(std::span<Job> jobs) {
   const uint32_t count = table_.record_count();
@@ -194,67 +194,72 @@ Status CdxIndexSet::Collect(std::span<Job> jobs) {
       slices[j].push_back({f.offset, part.width, part.number, part.decimals});
     }
   }
+  std::vector<size_t> stored;  // the jobs whose keys are stored bytes
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    if (!slices[j].empty()) stored.push_back(j);
+  }
   const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / std::max<size_t>(1, length)));
   std::vector<uint8_t> chunk;
-  // The keys of records [from, to) of the chunk into `out`, one after the
-  // other: from the stored bytes where they serve, else through the key.
-  auto stored_keys = [&](const KeyExpression& key, const std::vector<Slice>& parts, uint32_t from,
-                         uint32_t to, char* out) {
+  std::vector<char*> outs(jobs.size());  // where the chunk's keys of each stored job go
+  // The keys of every stored job for records [from, to) of the chunk, a
+  // record at a time: from the stored bytes where they serve, else through
+  // the key.
+  auto stored_keys = [&](uint32_t from, uint32_t to) {
     View view(table_);
     std::string evaluated;
-    const uint32_t width = key.width();
-    for (uint32_t i = from; i < to; ++i, out += width) {
+    for (uint32_t i = from; i < to; ++i) {
       const uint8_t* rec = chunk.data() + static_cast<size_t>(i) * length;
-      char* at = out;
-      bool stored = true;
-      for (const Slice& part : parts) {
-        const auto* p = reinterpret_cast<const char*>(rec + part.offset);
-        if (part.number && !PlainNumberText(std::string_view(p, part.width), part.decimals)) {
-          stored = false;
-          break;
+      for (size_t j : stored) {
+        const KeyExpression& key = *jobs[j].key;
+        char* const out = outs[j] + size_t{i} * key.width();
+        char* at = out;
+        bool plain = true;
+        for (const Slice& part : slices[j]) {
+          const auto* p = reinterpret_cast<const char*>(rec + part.offset);
+          if (part.number && !PlainNumberText(std::string_view(p, part.width), part.decimals)) {
+            plain = false;
+            break;
+          }
+          std::memcpy(at, p, part.width);
+          at += part.width;
         }
-        std::memcpy(at, p, part.width);
-        at += part.width;
+        if (plain) continue;
+        view.set_record(rec);
+        key.EvaluateKey(view, &evaluated);
+        std::memcpy(out, evaluated.data(), key.width());
       }
-      if (stored) continue;
-      view.set_record(rec);
-      key.EvaluateKey(view, &evaluated);
-      std::memcpy(out, evaluated.data(), width);
     }
   };
   for (uint32_t first = 1; first <= count; first += per_chunk) {
     const uint32_t n = std::min(per_chunk, count - first + 1);
     Status s = table_.ReadRecords(first, n, &chunk);
     if (!s.ok()) return s;
-    // The tasks of this chunk: (job, first record, end) in the chunk.
+    // The tasks of this chunk: slices of its records for the stored jobs
+    // (job < 0), each other job whole.
     struct Task {
-      size_t job;
+      ptrdiff_t job;
       uint32_t from, to;
-      char* out;
     };
     std::vector<Task> tasks;
-    const uint32_t per_slice = (n + threads - 1) / threads;
+    for (size_t j : stored) outs[j] = sorters[j].AddRun(first, n);
+    if (!stored.empty()) {
+      const uint32_t per_slice = (n + threads - 1) / threads;
+      for (uint32_t from = 0; from < n; from += per_slice) tasks.push_back({-1, from, std::min(n, from + per_slice)});
+    }
     for (size_t j = 0; j < jobs.size(); ++j) {
-      if (slices[j].empty()) {
-        tasks.push_back({j, 0, n, nullptr});
-        continue;
-      }
-      char* out = sorters[j].AddRun(first, n);
-      for (uint32_t from = 0; from < n; from += per_slice) {
-        tasks.push_back({j, from, std::min(n, from + per_slice), out + size_t{from} * jobs[j].key->width()});
-      }
+      if (slices[j].empty()) tasks.push_back({static_cast<ptrdiff_t>(j), 0, n});
     }
     ForEachOn(threads, tasks.size(), [&](size_t t) {
       const Task& task = tasks[t];
-      const Job& job = jobs[task.job];
-      if (task.out != nullptr) return stored_keys(*job.key, slices[task.job], task.from, task.to, task.out);
+      if (task.job < 0) return stored_keys(task.from, task.to);
+      const Job& job = jobs[static_cast<size_t>(task.job)];
       View view(table_);
       std::string key;
       for (uint32_t i = task.from; i < task.to; ++i) {
         view.set_record(chunk.data() + static_cast<size_t>(i) * length);
         if (job.filter != nullptr && !job.filter->EvaluateCondition(view)) continue;
         job.key->EvaluateKey(view, &key);
-        sorters[task.job].Add(key, first + i);
+        sorters[static_cast<size_t>(task.job)].Add(key, first + i);
       }
     });
   }
