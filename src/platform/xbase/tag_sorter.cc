@@ -140,6 +140,14 @@ class RadixSort {
   uint32_t len_;
 };
 
+// Whether the n keys of len bytes at `keys` never go down.
+bool InOrder(const uint8_t* keys, size_t n, uint32_t len) {
+  for (size_t i = 1; i < n; ++i) {
+    if (std::memcmp(keys + (i - 1) * len, keys + i * len, len) > 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TagSorter::Reserve(size_t n) {
@@ -185,7 +193,16 @@ SortedKeys TagSorter::Sort(bool unique) {
   }
   const auto* base = reinterpret_cast<const uint8_t*>(out.keys_.data());
   out.order_.resize(n);
-  {
+  if (InOrder(base, n, len)) {
+    // Keys already in order, as a table written in the order of its key
+    // has them: each kept where it is.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (unique && i > 0 && std::memcmp(base + i * len, base + (i - 1) * len, len) == 0) continue;
+      out.order_[kept++] = static_cast<uint32_t>(i);
+    }
+    out.order_.resize(kept);
+  } else {
     const RadixSort radix(base, len);
     std::vector<Handle> h(n);
     for (size_t i = 0; i < n; ++i) {

@@ -134,6 +134,26 @@ TEST(TagSorter, SortsEveryShapeAsAComparisonOfKeyThenRecordWould) {
         ASSERT_EQ(All(sorter.Finish(unique)), want) << in_order << unique;
       }
     }
+    // Keys that already go up with the records, as in a table written in
+    // key order, repeats among them; and the same with one pair swapped.
+    for (const auto& [swapped, unique] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+      std::vector<std::string> keys(5000);
+      for (std::string& k : keys) k = shape.make();
+      std::sort(keys.begin(), keys.end());
+      if (swapped) std::swap(keys[1000], keys[4000]);
+      TagSorter sorter(shape.length);
+      std::vector<Pair> want;
+      for (uint32_t i = 0; i < keys.size(); ++i) {
+        sorter.Add(keys[i], i + 1);
+        want.emplace_back(keys[i], i + 1);
+      }
+      std::sort(want.begin(), want.end());
+      if (unique) {
+        want.erase(std::unique(want.begin(), want.end(), [](const Pair& a, const Pair& b) { return a.first == b.first; }),
+                   want.end());
+      }
+      ASSERT_EQ(All(sorter.Finish(unique)), want) << swapped << unique;
+    }
   }
 }
 
