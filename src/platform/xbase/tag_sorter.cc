@@ -23,6 +23,8 @@ struct Handle {
 // bucket's size.
 constexpr size_t kSmall = 16;
 constexpr size_t kMedium = 128;
+// Fewer keys than this are sorted by SortFew.
+constexpr size_t kFew = 1 << 16;
 
 class RadixSort {
  public:
@@ -87,6 +89,37 @@ class RadixSort {
         if (count[b] > 1) Sort(a + start[b], count[b], depth);
       }
       return;
+    }
+  }
+
+  // Sorts a[0, n), loaded from byte 0 and in place order, with t[0, n) as
+  // room: least significant byte first over the first eight bytes,
+  // passing over the bytes that every key shares (each pass keeps the
+  // order of the one before), then each run that agrees on those eight by
+  // the rest. For a few thousand keys, which a pass from the top spreads
+  // too thinly to pay for its counters.
+  void SortFew(Handle* a, Handle* t, size_t n) const {
+    Handle* from = a;
+    Handle* to = t;
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::array<uint32_t, 256> count{};
+      for (size_t i = 0; i < n; ++i) ++count[(from[i].prefix[0] >> shift) & 0xFF];
+      if (count[(from[0].prefix[0] >> shift) & 0xFF] == n) continue;
+      uint32_t sum = 0;
+      for (uint32_t& c : count) {
+        const uint32_t here = c;
+        c = sum;
+        sum += here;
+      }
+      for (size_t i = 0; i < n; ++i) to[count[(from[i].prefix[0] >> shift) & 0xFF]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != a) std::copy(from, from + n, a);
+    for (size_t i = 0; i < n;) {
+      size_t j = i + 1;
+      while (j < n && a[j].prefix[0] == a[i].prefix[0]) ++j;
+      if (j - i > 1) std::sort(a + i, a + j, [this](const Handle& x, const Handle& y) { return Less(x, y, 16); });
+      i = j;
     }
   }
 
@@ -209,7 +242,12 @@ SortedKeys TagSorter::Sort(bool unique) {
       h[i].index = static_cast<uint32_t>(i);
       radix.Load(&h[i], 0);
     }
-    radix.Sort(h.data(), n, 0);
+    if (n < kFew) {
+      std::vector<Handle> room(n);
+      radix.SortFew(h.data(), room.data(), n);
+    } else {
+      radix.Sort(h.data(), n, 0);
+    }
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
       // Equal keys are side by side: a unique tag keeps the first.

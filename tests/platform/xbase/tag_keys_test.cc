@@ -83,8 +83,8 @@ TEST(TagSorter, SortsByKeyBytesThenRecordAndKeepsFirstOfUnique) {
   EXPECT_EQ(All(u.Finish(true)), (std::vector<Pair>{{"AA", 2}, {"BB", 1}}));
 }
 
-// Large sets of keys of every shape the radix sort meets, in and out of
-// record order, sorted as a comparison of (key, record) sorts them.
+// Sets of keys of every shape the radix sorts meet, few and many, in and
+// out of record order, sorted as a comparison of (key, record) sorts them.
 TEST(TagSorter, SortsEveryShapeAsAComparisonOfKeyThenRecordWould) {
   std::mt19937 rng(41);
   const struct {
@@ -114,7 +114,8 @@ TEST(TagSorter, SortsEveryShapeAsAComparisonOfKeyThenRecordWould) {
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.shape);
     for (const auto& [n, in_order, unique] : {std::tuple{20000u, true, false}, {20000u, false, false},
-                                              {20000u, false, true}, {200u, false, false}, {90u, true, false}}) {
+                                              {20000u, false, true}, {200u, false, false}, {90u, true, false},
+                                              {70000u, false, false}, {70000u, false, true}}) {
       {
         std::vector<uint32_t> recnos(n);
         for (uint32_t i = 0; i < n; ++i) recnos[i] = i + 1;
