@@ -176,7 +176,10 @@ class DtosNode : public Node {
  public:
   explicit DtosNode(NodePtr d) : Node('C', 8), d_(std::move(d)) {
     // DTOS of a date field: its stored text.
-    if (auto* f = dynamic_cast<const FieldNode*>(d_.get()); f && f->field().type == 'D') field_ = f->field().index;
+    if (auto* f = dynamic_cast<const FieldNode*>(d_.get()); f && f->field().type == 'D') {
+      field_ = f->field().index;
+      field_width_ = f->field().width;
+    }
   }
   Value Eval(const RecordView& r) const override {
     std::string s;
@@ -184,7 +187,8 @@ class DtosNode : public Node {
     return Value::Text(std::move(s));
   }
   bool StoredParts(std::vector<KeyExpression::StoredPart>* out) const override {
-    if (field_ < 0) return false;
+    // Another width is padded or cut to eight bytes.
+    if (field_ < 0 || field_width_ != 8) return false;
     out->push_back({field_, 8, false, 0});
     return true;
   }
@@ -200,6 +204,7 @@ class DtosNode : public Node {
  private:
   NodePtr d_;
   int field_ = -1;  // the date field whose stored text serves as it is
+  int field_width_ = 0;
 };
 
 class TtosNode : public Node {

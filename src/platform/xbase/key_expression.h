@@ -54,8 +54,8 @@ class KeyExpression {
   bool EvaluateCondition(const RecordView& record) const;
 
   // A key that is nothing but fields' stored bytes, one after the other: a
-  // character field, DTOS of a date field, STR of a numeric field at its own
-  // width and decimals. `number` marks a numeric field, whose stored text
+  // character field, DTOS of an eight-byte date field, STR of a numeric
+  // field at its own width and decimals. `number` marks a numeric field, whose stored text
   // is its part only in its plain form (PlainNumberText); a record where it
   // is not goes through EvaluateKey. Empty for any other key.
   struct StoredPart {

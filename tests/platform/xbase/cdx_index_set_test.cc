@@ -79,6 +79,26 @@ class CdxIndexSetTest : public TestDir {
     return out;
   }
 
+  // Every tag's (key, recno) pairs as its expression gives them over each
+  // record as stored, sorted.
+  std::map<std::string, Entries> Evaluated(Table& t, const std::vector<TagSpec>& tags) {
+    std::map<std::string, Entries> out;
+    for (const TagSpec& spec : tags) {
+      Result<KeyExpression> key = KeyExpression::Compile(spec.key_expr, t, fns);
+      EXPECT_TRUE(key.ok()) << spec.key_expr;
+      if (!key.ok()) continue;
+      Entries& e = out[runtime::ToUpperAscii(spec.name)];
+      std::string k;
+      for (uint32_t r = 1; r <= t.record_count(); ++r) {
+        EXPECT_TRUE(t.Go(r).ok());
+        key->EvaluateKey(t, &k);
+        e.emplace_back(k, r);
+      }
+      std::sort(e.begin(), e.end());
+    }
+    return out;
+  }
+
   KeyFunctions fns;
   std::unique_ptr<Environment> env;
 };
@@ -369,24 +389,37 @@ TEST_F(CdxIndexSetTest, KeysFromStoredBytesAreTheKeysTheExpressionGives) {
                                      {"ancho", "STR(nro,9)+tipo"},
                                      {"mayus", "UPPER(tipo)+DTOS(fec)"}};
   // What each key must be: the expression over each record as stored.
-  std::map<std::string, Entries> want;
-  for (const TagSpec& spec : tags) {
-    Result<KeyExpression> key = KeyExpression::Compile(spec.key_expr, t, fns);
-    ASSERT_TRUE(key.ok());
-    Entries& e = want[runtime::ToUpperAscii(spec.name)];
-    std::string k;
-    for (uint32_t r = 1; r <= records; ++r) {
-      ASSERT_TRUE(t.Go(r).ok());
-      key->EvaluateKey(t, &k);
-      e.emplace_back(k, r);
-    }
-    std::sort(e.begin(), e.end());
-  }
+  const std::map<std::string, Entries> want = Evaluated(t, tags);
   size_t built = 0;
   ASSERT_TRUE(IndexOnEach(t, fns, tags, &built).ok());
   EXPECT_EQ(built, tags.size());
   ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_EQ(Stored("K.CDX"), want);
+}
+
+// Another writer's date field narrower than eight bytes: DTOS of it is its
+// bytes padded with blanks, as the expression gives, not the bytes after it.
+TEST_F(CdxIndexSetTest, DtosOfANarrowDateFieldIsItsBytesPadded) {
+  ASSERT_TRUE(env->Create("W", {{"fec", 'C', 6, 0}, {"x", 'C', 2, 0}}).ok());
+  const uint32_t records = 30'000;  // several threads
+  for (uint32_t i = 0; i < records; ++i) {
+    char rec[16];
+    std::snprintf(rec, sizeof rec, " %06uZZ", static_cast<unsigned>((i * 7919) % 1'000'000));
+    ASSERT_TRUE(area().table()->AppendRecord(reinterpret_cast<const uint8_t*>(rec)).ok());
+  }
+  ASSERT_TRUE(env->CloseAll().ok());
+  std::string dbf = Read("W.DBF");
+  dbf[32 + 11] = 'D';  // the first field's type
+  Write("W.DBF", dbf);
+  ASSERT_TRUE(env->Use("w").ok());
+  Table& t = *area().table();
+  const std::vector<TagSpec> tags = {{"fecha", "DTOS(fec)"}, {"ambos", "DTOS(fec)+x"}};
+  const std::map<std::string, Entries> want = Evaluated(t, tags);
+  ASSERT_EQ(want.at("FECHA").front(), (std::pair<std::string, uint32_t>{"000000  ", 1}));
+  size_t built = 0;
+  ASSERT_TRUE(IndexOnEach(t, fns, tags, &built).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Stored("W.CDX"), want);
 }
 
 // The tags before the first that cannot be built are built; none after it.
