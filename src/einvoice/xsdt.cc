@@ -109,7 +109,7 @@ std::shared_ptr<Xsdt> Xsdt::Path(std::string_view dotted) const {
   }
 }
 
-bool Xsdt::Takes(const SdtRow& row) const { return !row.owner_id.empty() && !row.element.empty(); }
+bool Xsdt::Takes(const SdtRow& row) { return !row.element.empty(); }
 
 std::vector<std::string> Xsdt::WalkedMembers() const {
   std::vector<std::string> names;

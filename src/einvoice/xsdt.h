@@ -120,8 +120,9 @@ class Xsdt {
     std::string name;  // lower case
     SdtValue value;
   };
-  // The rows that take part in writing, reading and the emptiness test.
-  bool Takes(const SdtRow& row) const;
+  // The rows that take part in writing, reading and the emptiness test:
+  // those with an element name (every row held is the type's own).
+  static bool Takes(const SdtRow& row);
   // Names of the members Clear and CopyTo walk: those of the rows, or the
   // definition's when the type has no rows.
   std::vector<std::string> WalkedMembers() const;
