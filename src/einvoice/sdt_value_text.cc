@@ -44,12 +44,6 @@ std::optional<int32_t> DateAt(std::string_view t, size_t* pos) {
   return runtime::JulianDayFromYmd(ymd);
 }
 
-std::string TwoDigits(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
 }  // namespace
 
 bool IsBlank(std::string_view text) {
@@ -80,18 +74,18 @@ std::string NumberText(double value) {
 }
 
 std::string DateText(runtime::Date date) {
-  if (date.empty()) return "";
-  runtime::Ymd ymd = runtime::YmdFromJulianDay(date.jdn);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", ymd.year, ymd.month, ymd.day);
-  return buf;
+  // The year-first form with the century: YYYY/MM/DD.
+  static constexpr runtime::DateSettings kYearFirst{.format = runtime::DateFormat::kJapan,
+                                                    .century = true};
+  return date.empty() ? "" : runtime::FormatDate(date.jdn, kYearFirst);
 }
 
 std::string DateTimeText(runtime::DateTime t) {
   if (t.empty()) return "";
   const int minutes = t.millis / 60000;
-  return DateText(runtime::Date{t.jdn}) + " " + TwoDigits(minutes / 60) + ":" +
-         TwoDigits(minutes % 60);
+  char hhmm[16];
+  std::snprintf(hhmm, sizeof hhmm, " %02d:%02d", minutes / 60, minutes % 60);
+  return DateText(runtime::Date{t.jdn}) + hhmm;
 }
 
 std::optional<std::string> PlainText(const runtime::Value& v) {
