@@ -24,6 +24,8 @@ namespace shell {
 
 class System;
 
+// The program name tzcommand is registered under.
+constexpr std::string_view kCommandProgram = "tzcommand";
 constexpr std::string_view kCommandWindow = "_wcommand";
 constexpr std::string_view kCommandTitle = "Command";
 constexpr std::string_view kCommandDoMenu = "DO MENU";

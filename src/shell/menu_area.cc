@@ -15,7 +15,7 @@ MenuArea::MenuArea(System& system) : main_menu_(system) {
   RegisterDevelopmentHelp(system);
   RegisterGridMenu(system);
   xsubfile_.Register(system);
-  system.rt().registry().Register("", "tzcommand", [this, &system](runtime::Args) {
+  system.rt().registry().Register("", kCommandProgram, [this, &system](runtime::Args) {
     return runtime::Value::Text(TzCommand(system, [this] { return main_menu_.UseInterpreter(); }));
   });
 }

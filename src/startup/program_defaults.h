@@ -35,10 +35,6 @@ constexpr std::string_view kHelpFile = "APPHLP.CHM";
 constexpr std::string_view kModelFile = "CPYMDL.DAT";
 // The shutdown procedure.
 constexpr std::string_view kShutdownProcedure = "TZDestroyAll";
-// The command window of interpreter mode: "DO MENU" runs the main program
-// again; anything else ends the run.
-constexpr std::string_view kCommandWindowProgram = "tzcommand";
-constexpr std::string_view kRunAgainCommand = "DO MENU";
 // The text of the end-of-run notification.
 constexpr std::string_view kReorgOkMessage = "TZReorgOk";
 

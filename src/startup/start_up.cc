@@ -4,6 +4,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/memvar_file.h"
+#include "shell/command_window.h"
 #include "shell/runtime_library.h"
 #include "shell/tz_errw.h"
 #include "startup/program_defaults.h"
@@ -131,9 +132,9 @@ void StartUp::NotifyEndOfRun() {
 
 bool StartUp::RunAgain() {
   runtime::Registry& reg = rt_.registry();
-  if (!reg.IsCallable(kCommandWindowProgram)) return false;
-  const runtime::CallResult answer = reg.Run(kCommandWindowProgram);
-  return answer.ok() && answer.value == Value::Text(std::string(kRunAgainCommand));
+  if (!reg.IsCallable(shell::kCommandProgram)) return false;
+  const runtime::CallResult answer = reg.Run(shell::kCommandProgram);
+  return answer.ok() && answer.value == Value::Text(std::string(shell::kCommandDoMenu));
 }
 
 int StartUp::Run(const std::optional<std::string>& argument) {

@@ -14,7 +14,7 @@
 //             its outcome, unless the run was ended at once.
 //
 //   then, in interpreter mode (after the development help), the command
-//   window kCommandWindowProgram when it is registered: "DO MENU" runs the
+//   window shell::kCommandProgram when it is registered: "DO MENU" runs the
 //   main program again from the start, on the menu road.
 //
 // Run() does all three and gives the exit code of the process: 0, 1 when
