@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/runtime/program_args.h"
@@ -137,6 +138,9 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
     return runtime::MakeError(runtime::err::kInvalidArgument,
                               "The export target '" + target + "' is the working directory.");
   });
+  // expt.err as this export leaves it: group 1's report replaces what it
+  // held, every later report is added at its end.
+  std::optional<std::string> log;
   for (const CopyGroup& group : kCopyGroups) {
     if (!Applies(group, compiled, windows)) continue;
     const std::vector<std::string> names = files.Glob(group.pattern);
@@ -153,12 +157,14 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
       }
     }
     report += "        " + std::to_string(copied) + " file(s) copied.\n";
-    std::string contents;
-    if (group.number != 1 && files.Exists(kExportReportFile)) {
-      d.Run([&] { return files.Read(kExportReportFile, &contents); });
+    if (!log) {
+      log.emplace();
+      if (group.number != 1 && files.Exists(kExportReportFile)) {
+        d.Run([&] { return files.Read(kExportReportFile, &*log); });
+      }
     }
-    contents += report;
-    d.Run([&] { return files.Write(kExportReportFile, contents); });
+    *log += report;
+    d.Run([&] { return files.Write(kExportReportFile, *log); });
   }
 }
 
