@@ -89,7 +89,6 @@ void TzMainForm::Init(const std::string& menu_name) {
     use.alias = menu;
     return xbase::ToError(tables_->Use(table, use));
   });
-  rows_.clear();
   xbase::WorkArea& area = tables_->current();
   d.Run([&] {
     rows_.clear();
