@@ -229,12 +229,7 @@ SortedKeys TagSorter::Sort(bool unique) {
   if (InOrder(base, n, len)) {
     // Keys already in order, as a table written in the order of its key
     // has them: each kept where it is.
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (unique && i > 0 && std::memcmp(base + i * len, base + (i - 1) * len, len) == 0) continue;
-      out.order_[kept++] = static_cast<uint32_t>(i);
-    }
-    out.order_.resize(kept);
+    for (size_t i = 0; i < n; ++i) out.order_[i] = static_cast<uint32_t>(i);
   } else {
     const RadixSort radix(base, len);
     std::vector<Handle> h(n);
@@ -248,14 +243,17 @@ SortedKeys TagSorter::Sort(bool unique) {
     } else {
       radix.Sort(h.data(), n, 0);
     }
+    for (size_t i = 0; i < n; ++i) out.order_[i] = h[i].index;
+  }
+  if (unique) {
+    // Equal keys are side by side: a unique tag keeps the first.
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-      // Equal keys are side by side: a unique tag keeps the first.
-      if (unique && kept > 0 &&
-          std::memcmp(base + size_t{h[i].index} * len, base + size_t{out.order_[kept - 1]} * len, len) == 0) {
+      const uint32_t at = out.order_[i];
+      if (kept > 0 && std::memcmp(base + size_t{at} * len, base + size_t{out.order_[kept - 1]} * len, len) == 0) {
         continue;
       }
-      out.order_[kept++] = h[i].index;
+      out.order_[kept++] = at;
     }
     out.order_.resize(kept);
   }
