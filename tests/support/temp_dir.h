@@ -1,8 +1,9 @@
 // A fresh folder per test, removed with everything in it at the end, and
-// small helpers for whole files and a snapshot of a folder's bytes.
+// small helpers for whole files, a folder's names and a snapshot of its bytes.
 #ifndef TESTS_SUPPORT_TEMP_DIR_H_
 #define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testsupport {
 
@@ -44,6 +46,14 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
     files[e.path().filename().string()] = ReadFile(e.path());
   }
   return files;
+}
+
+// The names of the entries of `dir`, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class TempDir {

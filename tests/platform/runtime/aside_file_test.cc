@@ -27,11 +27,7 @@ class AsideFileTest : public ::testing::Test {
   ~AsideFileTest() override { SetFileSystem(nullptr); }
   void Write(const std::string& name, const std::string& body) { temp.Write(name, body); }
   std::string Read(const std::string& name) { return temp.Read(name); }
-  std::vector<std::string> Listing() {
-    std::vector<std::string> out;
-    for (const auto& [name, bytes] : testsupport::Snapshot(dir)) out.push_back(name);
-    return out;
-  }
+  std::vector<std::string> Listing() { return testsupport::FileNames(dir); }
   testsupport::TempDir temp{"aside"};
   const fs::path dir = temp.path();
   FileResolver files;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 
@@ -16,19 +15,9 @@ namespace {
 class FileResolverTest : public ::testing::Test {
  protected:
   void SetUp() override { files.set_dir(dir); }
-  void Write(const std::string& name, const std::string& body) {
-    std::ofstream(dir / name, std::ios::binary) << body;
-  }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Listing() {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  void Write(const std::string& name, const std::string& body) { testsupport::WriteFile(dir / name, body); }
+  std::string Read(const fs::path& p) { return testsupport::ReadFile(p); }
+  std::vector<std::string> Listing() { return testsupport::FileNames(dir); }
   testsupport::TempDir temp{"resolver"};
   const fs::path dir = temp.path();
   FileResolver files;

@@ -2,7 +2,6 @@
 // the table as it was, open, so that nothing pending is lost.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -47,12 +46,7 @@ class TableWriteFailureTest : public TestDir {
     }
     return std::move(*t);
   }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> Listing() const { return testsupport::FileNames(dir); }
   uint32_t CountOnDisk() {
     auto t = Table::Open(files, "T", OpenOptions{});
     EXPECT_TRUE(t.ok()) << t.status().message();
