@@ -47,6 +47,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/file_system.h"
@@ -86,69 +87,53 @@ class TimingFileSystem : public runtime::PosixFileSystem {
   TimingFileSystem() { events_.reserve(1 << 16); }
 
   int Open(const fs::path& path, int flags, unsigned mode) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int fd = PosixFileSystem::Open(path, flags, mode);
-    std::lock_guard<std::mutex> g(mu_);
-    if (fd >= 0) names_[fd] = path.filename().string();
-    events_.push_back({t, NowNs(), c, CpuNs(), 'o', 0, path.filename().string()});
-    return fd;
+    return Timed('o', path.filename().string(), [&] { return PosixFileSystem::Open(path, flags, mode); });
   }
   int Close(int fd) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::Close(fd);
-    Note(t, c, 'c', 0, fd);
-    return r;
+    return Timed('c', fd, [&] { return PosixFileSystem::Close(fd); });
   }
   int64_t WriteAt(int fd, const void* buf, size_t n, uint64_t offset) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int64_t r = PosixFileSystem::WriteAt(fd, buf, n, offset);
-    Note(t, c, 'w', r, fd);
-    return r;
+    return Timed('w', fd, [&] { return PosixFileSystem::WriteAt(fd, buf, n, offset); });
   }
   int Truncate(int fd, uint64_t size) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::Truncate(fd, size);
-    Note(t, c, 't', 0, fd);
-    return r;
+    return Timed('t', fd, [&] { return PosixFileSystem::Truncate(fd, size); });
   }
   int Sync(int fd) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::Sync(fd);
-    Note(t, c, 's', 0, fd);
-    return r;
+    return Timed('s', fd, [&] { return PosixFileSystem::Sync(fd); });
   }
   int SyncDirectory(const fs::path& dir) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::SyncDirectory(dir);
-    Add({t, NowNs(), c, CpuNs(), 'd', 0, ""});
-    return r;
+    return Timed('d', std::string(), [&] { return PosixFileSystem::SyncDirectory(dir); });
   }
   int Rename(const fs::path& from, const fs::path& to) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::Rename(from, to);
-    Add({t, NowNs(), c, CpuNs(), 'r', 0, to.filename().string()});
-    return r;
+    return Timed('r', to.filename().string(), [&] { return PosixFileSystem::Rename(from, to); });
   }
   int Remove(const fs::path& path) override {
-    const int64_t t = NowNs(), c = CpuNs();
-    const int r = PosixFileSystem::Remove(path);
-    Add({t, NowNs(), c, CpuNs(), 'x', 0, path.filename().string()});
-    return r;
+    return Timed('x', path.filename().string(), [&] { return PosixFileSystem::Remove(path); });
   }
 
   const std::vector<Event>& events() const { return events_; }
 
  private:
-  void Note(int64_t begin, int64_t cpu_begin, char op, int64_t bytes, int fd) {
+  // Runs `call`, noted as `op` on the file named `file`, or on the one
+  // open as `file` when it is a descriptor; a write notes the bytes
+  // written, an open the name of its descriptor.
+  template <class File, class Call>
+  auto Timed(char op, const File& file, Call call) -> decltype(call()) {
+    const int64_t begin = NowNs(), cpu_begin = CpuNs();
+    const auto r = call();
     const int64_t end = NowNs(), cpu_end = CpuNs();
     std::lock_guard<std::mutex> g(mu_);
-    auto it = names_.find(fd);
-    events_.push_back({begin, end, cpu_begin, cpu_end, op, bytes, it == names_.end() ? "?" : it->second});
-    if (op == 'c') names_.erase(fd);
-  }
-  void Add(Event e) {
-    std::lock_guard<std::mutex> g(mu_);
-    events_.push_back(std::move(e));
+    std::string name;
+    if constexpr (std::is_same_v<File, int>) {
+      auto it = names_.find(file);
+      name = it == names_.end() ? "?" : it->second;
+      if (op == 'c') names_.erase(file);
+    } else {
+      name = file;
+      if (op == 'o' && r >= 0) names_[static_cast<int>(r)] = name;
+    }
+    events_.push_back({begin, end, cpu_begin, cpu_end, op, op == 'w' ? int64_t{r} : 0, std::move(name)});
+    return r;
   }
 
   mutable std::mutex mu_;
