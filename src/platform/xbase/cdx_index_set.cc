@@ -175,8 +175,8 @@ struct Slice {
 // One pass over the records, a chunk at a time: each chunk's keys go to
 // every job's sorter, the work side by side on threads: the jobs whose key
 // is made of stored bytes together, a record at a time, in slices of the
-// chunk; any other job whole. Then each job's keys are sorted. The work shares nothing but the chunk, which
-// no one changes meanwhile.
+// chunk; any other job whole. Then each job's keys are sorted. The work
+// shares nothing but the chunk, which no one changes meanwhile.
 Status CdxIndexSet::Collect(std::span<Job> jobs) {
   const uint32_t count = table_.record_count();
   const size_t length = table_.record_length();

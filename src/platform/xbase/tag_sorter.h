@@ -1,9 +1,12 @@
 // Collects (key, record number) pairs in any order and hands them back
 // sorted: the hot path of building a tag. Keys are kept in one flat
-// buffer; small handles carrying eight key bytes at a time are sorted by a
-// most-significant-byte-first radix sort, which passes over the bytes that
-// every key of a bucket shares and leaves small buckets to an insertion
-// sort; equal keys keep their record order.
+// buffer and sorted through small handles carrying sixteen key bytes at a
+// time. Keys that already go up are kept where they are; fewer than 65,536
+// are sorted least significant byte first over their first eight bytes,
+// then the runs that share those by comparison; more by a
+// most-significant-byte-first radix sort that passes over the
+// bytes every key of a bucket shares and leaves small buckets to a
+// comparison sort; equal keys keep their record order.
 #ifndef PLATFORM_XBASE_TAG_SORTER_H_
 #define PLATFORM_XBASE_TAG_SORTER_H_
 
