@@ -193,7 +193,7 @@ std::string Misfit(const Field& f, const std::string& raw, const runtime::DateSe
       if (t.empty()) return "";
       if (!IsDecimalNumber(t)) return "is not a number for field " + f.name;
       if (f.type == 'N' || f.type == 'F') {
-        if (!runtime::NumberFits(std::strtod(t.c_str(), nullptr), f.width, f.decimals))
+        if (!runtime::NumberFits(ParseNumber(t), f.width, f.decimals))
           return "does not fit the " + std::to_string(f.width) + " characters of field " + f.name;
       }
       return "";
