@@ -21,11 +21,11 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   // The engine builds every tag it can from one pass at the first tag; a
   // tag it did not build is then built as a statement of its own, so that
   // its failure reaches the error handler at its place among the messages.
+  std::vector<xbase::Result<std::string>> keys;
   std::vector<TableEngine::TagBuild> batch;
   for (const catalog::TagDefinition& tag : index.tags) {
-    xbase::Result<std::string> key = KeyExpression(tag.parts);
-    if (!key.ok()) break;
-    batch.push_back({tag.name, *key});
+    keys.push_back(KeyExpression(tag.parts));
+    if (keys.back().ok() && batch.size() + 1 == keys.size()) batch.push_back({tag.name, *keys.back()});
   }
   size_t built = 0;
   for (size_t i = 0; i < index.tags.size(); ++i) {
@@ -33,10 +33,7 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
     if (!check) ctx.Message("Creando el índice " + runtime::ToUpperAscii(tag.name) + " ...");
     if (i == 0 && !batch.empty()) built = ctx.tables.BuildTags(batch);
     if (i >= built) {
-      ctx.Do([&] {
-        xbase::Result<std::string> key = KeyExpression(tag.parts);
-        return key.ok() ? ctx.tables.BuildTag(tag.name, *key) : key.status();
-      });
+      ctx.Do([&] { return keys[i].ok() ? ctx.tables.BuildTag(tag.name, *keys[i]) : keys[i].status(); });
     }
     ctx.Message(" ");
   }
