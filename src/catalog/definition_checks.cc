@@ -7,11 +7,11 @@
 
 namespace catalog {
 
-namespace {
-
-std::string Stored(const std::string& name) {
+std::string StoredName(const std::string& name) {
   return runtime::ToUpperAscii(name.substr(0, 10));
 }
+
+namespace {
 
 bool RowObeys(const FieldDefinition& f) {
   switch (f.type) {
@@ -49,7 +49,7 @@ std::vector<std::string> FieldRuleBreaches(const TableDefinition& table) {
   for (const FieldDefinition& f : table.fields) {
     if (f.name.empty() || f.name.size() > 19) out.push_back(t + "." + f.name + ": name length");
     if (!RowObeys(f)) out.push_back(t + "." + f.name + ": " + Describe(f));
-    if (!stored.insert(Stored(f.name)).second) {
+    if (!stored.insert(StoredName(f.name)).second) {
       out.push_back(t + "." + f.name + ": first 10 characters repeat another field's");
     }
   }
@@ -72,7 +72,7 @@ std::vector<std::string> SharedNameBreaches(const std::vector<const TableDefinit
   for (const TableDefinition* t : tables) {
     for (const FieldDefinition& f : t->fields) {
       check(by_name, runtime::ToUpperAscii(f.name), f, t->table);
-      check(by_stored, Stored(f.name), f, t->table);
+      check(by_stored, StoredName(f.name), f, t->table);
     }
   }
   return out;
@@ -80,12 +80,12 @@ std::vector<std::string> SharedNameBreaches(const std::vector<const TableDefinit
 
 std::vector<std::string> KeyFieldBreaches(const IndexDefinition& index, const TableDefinition& table) {
   std::map<std::string, const FieldDefinition*> fields;
-  for (const FieldDefinition& f : table.fields) fields.emplace(Stored(f.name), &f);
+  for (const FieldDefinition& f : table.fields) fields.emplace(StoredName(f.name), &f);
   std::vector<std::string> out;
   for (const TagDefinition& tag : index.tags) {
     for (const KeyPart& p : tag.parts) {
       const std::string where = index.table + "." + tag.name + " " + p.field;
-      auto it = fields.find(Stored(p.field));
+      auto it = fields.find(StoredName(p.field));
       if (it == fields.end()) {
         out.push_back(where + ": no such field in " + table.table);
         continue;

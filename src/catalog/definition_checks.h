@@ -10,6 +10,9 @@
 
 namespace catalog {
 
+// The name a field is stored under: its first 10 characters, in capitals.
+std::string StoredName(const std::string& name);
+
 // The rules of one definition, one line per breach (empty when it obeys):
 //   C  width 1-254, decimals 0      N  width 1-15, decimals 0-6 and, when
 //   D  width 8, decimals 0             not 0, at most width - 2

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/runtime/text.h"
+#include "catalog/definition_checks.h"
 
 namespace catalog {
 
@@ -30,7 +30,7 @@ TableDefinition StandInTable(const IndexDefinition& index, char date_or_time) {
   std::map<std::string, size_t> at;  // stored name -> field position
   for (const TagDefinition& tag : index.tags) {
     for (const KeyPart& p : tag.parts) {
-      const std::string stored = runtime::ToUpperAscii(p.field.substr(0, 10));
+      const std::string stored = StoredName(p.field);
       auto [it, fresh] = at.try_emplace(stored, t.fields.size());
       if (fresh) {
         t.fields.push_back(FieldFor(p, date_or_time));
