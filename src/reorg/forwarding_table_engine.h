@@ -50,6 +50,11 @@ class ForwardingTableEngine : public TableEngine {
   }
   xbase::Status LockRecord() override { return to_.LockRecord(); }
   xbase::Status Unlock() override { return to_.Unlock(); }
+  xbase::Result<CopyStop> CopyRecords(std::string_view target, const std::vector<CopySource>& plan,
+                                      const std::function<bool()>& go_on,
+                                      CopyProgress* progress) override {
+    return to_.CopyRecords(target, plan, go_on, progress);
+  }
   EngineSettings settings() const override { return to_.settings(); }
   void ApplySettings(const EngineSettings& settings) override { to_.ApplySettings(settings); }
 
