@@ -3,14 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "catalog/indexes/index_definitions.h"
 #include "catalog/stand_in_table.h"
 #include "platform/runtime/text.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/index_program.h"
+#include "reorg/indexed_tables.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
 #include "shell/tz_msgw.h"
@@ -20,14 +19,6 @@ namespace reorg {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-// Every index definition by number.
-std::map<int, const catalog::IndexDefinition*> AllIndexes() {
-  std::map<int, const catalog::IndexDefinition*> all;
-  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all[d.number] = &d;
-  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all[d.number] = &d;
-  return all;
-}
 
 class IndexDriversTest : public WindowTest {
  protected:
@@ -43,7 +34,7 @@ class IndexDriversTest : public WindowTest {
       wait_line.push_back(line && !line->lines().empty() ? line->lines().back() : "<none>");
       return Value();
     });
-    for (const auto& [n, d] : AllIndexes()) {
+    for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
       std::vector<FieldInfo> fields;
       for (const catalog::FieldDefinition& f : catalog::StandInTable(*d).fields) {
         fields.push_back({runtime::ToUpperAscii(f.name), f.type, f.width, f.decimals});
@@ -70,7 +61,7 @@ TEST_F(IndexDriversTest, IndicesWritesEveryAnnouncementIntoTheWaitWindowsLine) {
   // Table after table in ascending number, each packed first, its tags in
   // their order.
   std::vector<std::string> expected, packs;
-  for (const auto& [n, d] : AllIndexes()) {
+  for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
     packs.push_back("pack " + d->table);
     for (const catalog::TagDefinition& t : d->tags) {
       expected.push_back(" Creando el \xC3\xAD" "ndice " + runtime::ToUpperAscii(t.name) + " ...");
@@ -89,7 +80,7 @@ TEST_F(IndexDriversTest, IndicesWritesEveryAnnouncementIntoTheWaitWindowsLine) {
 }
 
 TEST_F(IndexDriversTest, CheckModeOpensNothingWhenEveryIndexFileExists) {
-  for (const auto& [n, d] : AllIndexes()) dir.Write(d->table + ".CDX", "index");
+  for (const catalog::IndexDefinition* d : AllIndexDefinitions()) dir.Write(d->table + ".CDX", "index");
   const Value check = Value::Logical(true);
   ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok());
   EXPECT_THAT(tables.log, ElementsAreArray({"close all", "close all"}));
@@ -97,7 +88,7 @@ TEST_F(IndexDriversTest, CheckModeOpensNothingWhenEveryIndexFileExists) {
 }
 
 TEST_F(IndexDriversTest, CheckModeBuildsOnlyAMissingIndexFileSilently) {
-  for (const auto& [n, d] : AllIndexes()) {
+  for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
     // Another case of the name is the same file.
     if (d->table != "DEUDOR") dir.Write(runtime::ToLowerAscii(d->table) + ".cdx", "index");
   }
