@@ -60,15 +60,8 @@ class RoadFaultsTest : public ::testing::Test {
         wrong += std::string(t) + " holds neither its old nor its new records; ";
       }
     }
-    return wrong + CheckRerun(d);
+    return wrong + CheckRerun(d, Done());
   }
-  static std::string CheckRerun(const fs::path& d) {
-    const RunResult again = Menu(d);
-    if (!again.exited(0)) return "the rerun failed: " + again.Describe();
-    const std::string diff = Differences(Contents(d), Done());
-    return diff.empty() ? "" : "after the rerun: " + diff;
-  }
-
   static TempDir* root_;
   static std::map<std::string, std::string>* done_;
 };
@@ -124,7 +117,7 @@ TEST_F(RoadFaultsTest, ATemporaryTableThatCannotBeWrittenStopsTheRoadBeforeAnyRe
   }
   EXPECT_TRUE(fs::exists(d / "REORGPGM.GEN"));
   EXPECT_FALSE(fs::exists(d / "TZREORG.JNL"));
-  EXPECT_EQ(CheckRerun(d), "");
+  EXPECT_EQ(CheckRerun(d, Done()), "");
 }
 
 // A crash at the points where a half-done road used to be left for good.
@@ -147,7 +140,7 @@ TEST_F(RoadFaultsTest, AKillBetweenTheRenamesOrInTheModelFilesIsFinishedByTheNex
     EXPECT_EQ(Records(d / "CONTRAT.DBF"), Records(side / "CONTRAT.DBF")) << c.plan;
     EXPECT_GE(Records(d / "TZ_CMDL.DBF").size(), 3u) << c.plan;  // fields and records, never emptied
     EXPECT_TRUE(fs::exists(d / "TZREORG.JNL")) << c.plan;
-    EXPECT_EQ(CheckRerun(d), "") << c.plan;
+    EXPECT_EQ(CheckRerun(d, Done()), "") << c.plan;
   }
 }
 
@@ -160,7 +153,7 @@ TEST_F(RoadFaultsTest, ADamagedModelTableFailsTheRoadAndTheRunAfterItsRepairFini
   EXPECT_TRUE(fs::exists(d / "TZREORG.JNL"));
   EXPECT_EQ(Records(d / "CONTRAT.DBF"), Records(Root() / "done" / "CONTRAT.DBF"));
   fs::copy_file(Base() / "TZ_CMDL.DBF", d / "TZ_CMDL.DBF", fs::copy_options::overwrite_existing);
-  EXPECT_EQ(CheckRerun(d), "");
+  EXPECT_EQ(CheckRerun(d, Done()), "");
 }
 
 TEST_F(RoadFaultsTest, AWrongHeaderLengthIsADamagedTableAndNothingIsReplaced) {

@@ -48,14 +48,7 @@ TEST(RoadKillTest, AKillAnywhereLeavesADirectoryTheNextRunFinishes) {
       wrong[i] = "not killed: " + r.Describe();
       return;
     }
-    const RunResult again = Menu(d);
-    rerun_took[i] = again.seconds;
-    if (!again.exited(0)) {
-      wrong[i] = "the rerun failed: " + again.Describe();
-    } else {
-      const std::string diff = Differences(Contents(d), done);
-      if (!diff.empty()) wrong[i] = "after the rerun: " + diff;
-    }
+    wrong[i] = CheckRerun(d, done, &rerun_took[i]);
     std::error_code ec;
     fs::remove_all(d, ec);
   });

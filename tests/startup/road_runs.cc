@@ -204,6 +204,15 @@ std::string Differences(const std::map<std::string, std::string>& a,
   return out;
 }
 
+std::string CheckRerun(const fs::path& dir, const std::map<std::string, std::string>& done,
+                       double* seconds) {
+  const RunResult again = Menu(dir);
+  if (seconds != nullptr) *seconds = again.seconds;
+  if (!again.exited(0)) return "the rerun failed: " + again.Describe();
+  const std::string diff = Differences(Contents(dir), done);
+  return diff.empty() ? "" : "after the rerun: " + diff;
+}
+
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& job) {
   std::atomic<size_t> next{0};
   std::mutex mutex;

@@ -70,6 +70,12 @@ std::vector<std::string> Records(const fs::path& dbf);
 std::string Differences(const std::map<std::string, std::string>& a,
                         const std::map<std::string, std::string>& b);
 
+// What is wrong with a rerun of `menu -NOGUI` in `dir`: "" when it ends
+// with exit 0 and leaves the contents `done`. With `seconds`, how long the
+// rerun took.
+std::string CheckRerun(const fs::path& dir, const std::map<std::string, std::string>& done,
+                       double* seconds = nullptr);
+
 // Runs job(0) .. job(count - 1) on `workers` threads at once; the first
 // exception a job throws is thrown again once all are done.
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& job);
