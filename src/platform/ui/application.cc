@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -65,6 +66,9 @@ Application::Application(int argc, char** argv, bool unattended) : unattended_(u
   argv_.push_back(nullptr);
   argc_ = static_cast<int>(args_.size());
   impl_ = std::make_unique<Impl>(argc_, argv_.data());
+  // Qt sets the locale from the environment; numbers in tables and key
+  // texts are read and written with strtod and printf, which follow it.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 Application::~Application() {

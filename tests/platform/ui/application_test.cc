@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -24,6 +26,32 @@ TEST(ApplicationTest, EnvironmentDoesNotChooseThePlatform) {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::unsetenv("DISPLAY");
     ::execl("/proc/self/exe", "ui_test", "--gtest_filter=ApplicationTest.UnattendedRunIsOffscreen",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Numbers are read and written with a point, whatever the user's locale:
+// Qt takes the locale from the environment, and strtod and printf follow it.
+TEST(ApplicationTest, NumbersKeepThePointUnderTheUsersLocale) {
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_EQ(std::strtod("12.5", nullptr), 12.5);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.2f", 12.5);
+  EXPECT_STREQ(buf, "12.50");
+}
+
+// The same in a run whose environment names a locale.
+TEST(ApplicationTest, ALocaleInTheEnvironmentLeavesNumbersAlone) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::execl("/proc/self/exe", "ui_test", "--gtest_filter=ApplicationTest.NumbersKeepThePointUnderTheUsersLocale",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
