@@ -6,12 +6,29 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace ui {
 namespace {
+
+// Runs one test of this binary in a child whose environment `prepare`
+// changes first; its exit status, or -1 when it did not exit.
+int RunTestIn(const std::string& test, const std::function<void()>& prepare) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    prepare();
+    const std::string filter = "--gtest_filter=" + test;
+    ::execl("/proc/self/exe", "ui_test", filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 TEST(ApplicationTest, UnattendedRunIsOffscreen) {
   EXPECT_EQ(QGuiApplication::platformName().toStdString(), "offscreen");
@@ -20,19 +37,11 @@ TEST(ApplicationTest, UnattendedRunIsOffscreen) {
 // The choice is made in code: a platform named in the environment does not
 // change it. The test binary runs itself with another platform named.
 TEST(ApplicationTest, EnvironmentDoesNotChooseThePlatform) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("DISPLAY");
-    ::execl("/proc/self/exe", "ui_test", "--gtest_filter=ApplicationTest.UnattendedRunIsOffscreen",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RunTestIn("ApplicationTest.UnattendedRunIsOffscreen", [] {
+              ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+              ::unsetenv("DISPLAY");
+            }),
+            0);
 }
 
 // Numbers are read and written with a point, whatever the user's locale:
@@ -47,18 +56,9 @@ TEST(ApplicationTest, NumbersKeepThePointUnderTheUsersLocale) {
 
 // The same in a run whose environment names a locale.
 TEST(ApplicationTest, ALocaleInTheEnvironmentLeavesNumbersAlone) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    ::execl("/proc/self/exe", "ui_test", "--gtest_filter=ApplicationTest.NumbersKeepThePointUnderTheUsersLocale",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RunTestIn("ApplicationTest.NumbersKeepThePointUnderTheUsersLocale",
+                      [] { ::setenv("LC_ALL", "C.UTF-8", 1); }),
+            0);
 }
 
 }  // namespace
