@@ -68,6 +68,10 @@ bool HasByteOrderMark(std::string_view b) {
   return (b.size() >= 2 && ((b[0] == '\xFE' && b[1] == '\xFF') || (b[0] == '\xFF' && b[1] == '\xFE')));
 }
 
+// The first child of `n`; none under an entity reference, whose child in
+// libxml2 is the entity's declaration, not a node of the tree.
+xmlNodePtr FirstChild(const xmlNode* n) { return n->type == XML_ENTITY_REF_NODE ? nullptr : n->children; }
+
 }  // namespace
 
 Document::~Document() { xmlFreeDoc(doc_); }
@@ -124,18 +128,18 @@ std::string Node::text() const {
 
 size_t Node::child_count() const {
   size_t n = 0;
-  for (xmlNodePtr c = node_->children; c; c = c->next) ++n;
+  for (xmlNodePtr c = FirstChild(node_); c; c = c->next) ++n;
   return n;
 }
 
 std::vector<Node> Node::children() const {
   std::vector<Node> out;
-  for (xmlNodePtr c = node_->children; c; c = c->next) out.push_back(Node(c));
+  for (xmlNodePtr c = FirstChild(node_); c; c = c->next) out.push_back(Node(c));
   return out;
 }
 
 Node Node::child(size_t i) const {
-  xmlNodePtr c = node_->children;
+  xmlNodePtr c = FirstChild(node_);
   while (c && i > 0) {
     c = c->next;
     --i;

@@ -41,7 +41,8 @@ class Node {
   std::optional<std::string> attribute(std::string_view name) const;
   // All text inside the node, its descendants' included.
   std::string text() const;
-  // Child nodes of every kind, in document order, counted from 0.
+  // Child nodes of every kind, in document order, counted from 0. An entity
+  // reference has none (its entity's text is its text).
   std::vector<Node> children() const;
   size_t child_count() const;
   // An invalid node when i >= child_count().

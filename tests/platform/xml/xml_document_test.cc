@@ -50,6 +50,21 @@ TEST(XmlDocument, ChildNodesOfEveryKindInOrder) {
   EXPECT_FALSE(root.child(5).valid());
 }
 
+TEST(XmlDocument, AnEntityReferenceHasItsTextAndNoChildren) {
+  auto doc = MustParse("<!DOCTYPE r [<!ENTITY e \"x<y/>\">]><r>&e;&#x41;</r>");
+  ASSERT_TRUE(doc);
+  const Node root = doc->root();
+  ASSERT_EQ(root.child_count(), 2u);
+  const Node ref = root.child(0);
+  EXPECT_FALSE(ref.is_element());
+  EXPECT_EQ(ref.tag_name(), "e");
+  EXPECT_EQ(ref.text(), "x");
+  EXPECT_EQ(ref.child_count(), 0u);
+  EXPECT_TRUE(ref.children().empty());
+  EXPECT_FALSE(ref.child(0).valid());
+  EXPECT_EQ(root.text(), "xA");
+}
+
 TEST(XmlDocument, TextHoldsTheDescendantsText) {
   auto doc = MustParse("<r><a>one<b>two</b><![CDATA[<three>]]>&amp;&#243;</a><e></e></r>");
   ASSERT_TRUE(doc);
