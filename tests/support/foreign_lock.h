@@ -33,7 +33,9 @@ class ForeignLock {
  public:
   ForeignLock(const std::filesystem::path& path, ForeignLockKind kind, int hold_ms = -1) {
     int up[2], down[2];
-    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    // Close-on-exec: a program the test starts meanwhile does not keep the
+    // holder waiting.
+    if (::pipe2(up, O_CLOEXEC) != 0 || ::pipe2(down, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       // Only the pipes stay open: the test's own files (and their locks)
