@@ -25,7 +25,7 @@
 #include "bench_figures.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
 #include "reorg/key_expression.h"
 

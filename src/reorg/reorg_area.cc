@@ -1,6 +1,6 @@
 #include "reorg/reorg_area.h"
 
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"
 #include "reorg/model_files.h"

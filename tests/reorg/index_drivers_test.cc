@@ -7,7 +7,7 @@
 #include "catalog/stand_in_table.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/file_system.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"

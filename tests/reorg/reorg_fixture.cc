@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/text.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
 #include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/calendar.h"
 #include "platform/ui/desktop.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/table_struct.h"
 #include "reorg_fixture.h"
