@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalog/definitions.h"
+#include "platform/xbase/environment.h"
 
 namespace reorg {
 
@@ -22,6 +23,14 @@ std::vector<const catalog::IndexDefinition*> AllIndexDefinitions();
 // those tags to be built.
 catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
                                             char date_or_time = 'D');
+
+// Creates in `env` the table `index` opens, with IndexedTableLayout's
+// fields, fills it with `records` generated records and closes it. The
+// values come from a fixed sequence seeded by the table number (the same
+// bytes on every run): about one in eight blank or empty, a memo a short
+// text, about one record in 50 marked deleted.
+xbase::Status MakeIndexedTable(xbase::Environment& env, const catalog::IndexDefinition& index,
+                               long records);
 
 }  // namespace reorg
 
