@@ -53,6 +53,18 @@ std::vector<const catalog::IndexDefinition*> AllIndexDefinitions() {
   return all;
 }
 
+const std::vector<catalog::TableDefinition>& CreatedTableDefinitions() {
+  static const std::vector<catalog::TableDefinition> tables = [] {
+    std::vector<catalog::TableDefinition> all = catalog::TableDefinitions();
+    for (catalog::TableDefinition& t : all) {
+      if (t.table == "REJPE" || t.table == "REJHD") t.fields.push_back({"RjCodHade", 'N', 3, 0});
+      if (t.table == "ESTCUR") t.fields.push_back({"EcFecha", 'D', 8, 0});
+    }
+    return all;
+  }();
+  return tables;
+}
+
 catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
                                             char date_or_time) {
   for (const catalog::TableDefinition& t : ReorgTableDefinitions()) {
@@ -63,12 +75,8 @@ catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& inde
       return named;
     }
   }
-  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) {
-    if (t.table != index.table) continue;
-    catalog::TableDefinition with = t;
-    if (t.table == "REJPE" || t.table == "REJHD") with.fields.push_back({"RjCodHade", 'N', 3, 0});
-    if (t.table == "ESTCUR") with.fields.push_back({"EcFecha", 'D', 8, 0});
-    return with;
+  for (const catalog::TableDefinition& t : CreatedTableDefinitions()) {
+    if (t.table == index.table) return t;
   }
   return catalog::StandInTable(index, date_or_time);
 }

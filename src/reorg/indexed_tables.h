@@ -1,5 +1,6 @@
 // The tables the index programs open, as a database to index would hold
-// them: for making such a database (tests, benchmarks, a sample).
+// them: as `create` makes them, and for making such a database (tests,
+// benchmarks, the samples).
 #ifndef REORG_INDEXED_TABLES_H_
 #define REORG_INDEXED_TABLES_H_
 
@@ -14,13 +15,16 @@ namespace reorg {
 // table number (the order chkindx runs them).
 std::vector<const catalog::IndexDefinition*> AllIndexDefinitions();
 
+// The catalogue's table definitions as their create programs make them:
+// REJPE, REJHD and ESTCUR carry, beside their definition's fields, the one
+// their first tag keys (rjcodhade N(3), ecfecha D), as the application's
+// database must for those tags to be built.
+const std::vector<catalog::TableDefinition>& CreatedTableDefinitions();
+
 // The table `index` opens: as its create program makes it, or as this
 // version's set gives it (CONTRAT from TZA0474, DBBANC from TZA0165); a
 // table no create program makes, from its keys (catalog::StandInTable,
-// with `date_or_time` for its D/T parts). REJPE, REJHD and ESTCUR carry,
-// beside their definition's fields, the one their first tag keys
-// (rjcodhade N(3), ecfecha D), as the application's database must for
-// those tags to be built.
+// with `date_or_time` for its D/T parts).
 catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
                                             char date_or_time = 'D');
 
