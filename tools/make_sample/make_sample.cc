@@ -57,6 +57,11 @@ constexpr int kBancRecords = 2500;
 constexpr int kMostRecords = 10000000;
 constexpr int kRecordsPerTable = 100;
 
+// menu.prg, the application's main program.
+constexpr const char* kMainProgram =
+    "* Programa principal de la aplicacion\r\n"
+    "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n";
+
 // A small linear congruential sequence, so the sample is reproducible.
 class Sequence {
  public:
@@ -198,9 +203,7 @@ bool MakeTextFiles(const runtime::FileResolver& files) {
          WriteText(files, "REORGTBL.PRG",
                    "* Tablas de la reorganizacion del modelo\r\n"
                    "tza0474\r\ntza0165\r\ntzt0476\r\ntzt0477\r\ntzt0478\r\ntzt0479\r\n") &&
-         WriteText(files, "menu.prg",
-                   "* Programa principal de la aplicacion\r\n"
-                   "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n");
+         WriteText(files, "menu.prg", kMainProgram);
 }
 
 // One row of a menu source file: user, group, member, type, four numbers,
@@ -248,9 +251,7 @@ bool MakeSavedValues(const runtime::FileResolver& files) {
 bool MakeCreationSample(const runtime::FileResolver& files, xbase::Environment& env, int records) {
   return MakeSavedValues(files) &&
          WriteText(files, "CREATE.PRG", "* Programa de creacion de la base de datos\r\n") &&
-         WriteText(files, "menu.prg",
-                   "* Programa principal de la aplicacion\r\n"
-                   "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MCREDB\", \"MCREDB\"\r\n") &&
+         WriteText(files, "menu.prg", kMainProgram) &&
          MakeSmallTables(env) && MakeIndexedTables(env, records, /*uncreated=*/true);
 }
 
@@ -271,9 +272,9 @@ bool ParseCount(const char* option, const char* text, int* count) {
   return true;
 }
 
-}  // namespace
-
 enum class Sample { kPreviousVersion, kCreation, kAllTables };
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int contrat = kContratRecords;
