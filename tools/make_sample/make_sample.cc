@@ -43,7 +43,7 @@
 #include "platform/runtime/file_resolver.h"
 #include "platform/runtime/memvar_file.h"
 #include "platform/runtime/value.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
 #include "reorg/indexed_tables.h"
