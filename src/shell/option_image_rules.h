@@ -14,8 +14,8 @@
 //
 // Rules 3 to 8 look at the member as stored: a lower-case letter matches
 // none of them.
-#ifndef SHELL_OPTION_IMAGES_H_
-#define SHELL_OPTION_IMAGES_H_
+#ifndef SHELL_OPTION_IMAGE_RULES_H_
+#define SHELL_OPTION_IMAGE_RULES_H_
 
 #include <string_view>
 
@@ -31,4 +31,4 @@ OptionImages ImagesOfMember(std::string_view member);
 
 }  // namespace shell
 
-#endif  // SHELL_OPTION_IMAGES_H_
+#endif  // SHELL_OPTION_IMAGE_RULES_H_

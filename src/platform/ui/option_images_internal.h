@@ -6,8 +6,8 @@
 //   7 command window                8 tool (the system's own programs)
 //
 // Only the window layer includes this.
-#ifndef PLATFORM_UI_OPTION_IMAGES_H_
-#define PLATFORM_UI_OPTION_IMAGES_H_
+#ifndef PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_
+#define PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_
 
 #include <QIcon>
 
@@ -21,4 +21,4 @@ QIcon OptionImage(int number);
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_OPTION_IMAGES_H_
+#endif  // PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_
