@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/number_format.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
@@ -159,7 +160,7 @@ class ConversionRun {
       s.deleted_hidden = true;
       t.ApplySettings(s);
     }
-    if (reopen) TzRsttb(ctx_, old_recno_, false, "tz_msgw", "");
+    if (reopen) TzRsttb(ctx_, old_recno_, false, std::string(runtime::kMessageProgram), "");
 
     const bool new_open = t.IsOpen(def_.new_table);
     if (new_open) {
@@ -170,12 +171,12 @@ class ConversionRun {
     }
     new_area_ = t.SelectedArea();
     if (reopen && new_open) {
-      TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+      TzRsttb(ctx_, new_recno_, false, std::string(runtime::kMessageProgram), "");
       return;
     }
     ctx_.Do([&] { return t.Open(def_.new_table, OpenOptions{}); });
     new_was_open_ = false;
-    if (reopen) TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+    if (reopen) TzRsttb(ctx_, new_recno_, false, std::string(runtime::kMessageProgram), "");
   }
 
   void CD0() {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/program_names.h"
 #include "reorg/program_numbers.h"
+#include "shell/register_shell.h"
 
 namespace reorg {
 
@@ -21,15 +23,15 @@ void CallWith(runtime::Runtime& rt, std::string_view name, const Value& arg) {
 void Createdb() {}
 
 void Create(runtime::Runtime& rt) {
-  CallWith(rt, "tz_msgw", Value::Text(std::string(kLockMessage)));
+  CallWith(rt, runtime::kMessageProgram, Value::Text(std::string(kLockMessage)));
   rt.registry().Call("tzlock");
   for (int n : CreateProgramNumbers()) rt.registry().Call(ProgramName("tzt", n));
 }
 
 void Indices(runtime::Runtime& rt) {
-  CallWith(rt, "tzauxwin", Value::Text("SET"));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("SET"));
   CallWith(rt, "chkindx", Value::Logical(false));
-  CallWith(rt, "tzauxwin", Value::Text("RESET"));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("RESET"));
 }
 
 void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {

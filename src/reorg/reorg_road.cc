@@ -1,6 +1,7 @@
 #include "reorg/reorg_road.h"
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/program_names.h"
 #include "reorg/reorg_steps.h"
 #include "reorg/reorg_text.h"
 #include "reorg/replace_journal.h"
@@ -94,7 +95,7 @@ void ReorgRoad::Reorganize() {
 
 void ReorgRoad::Resume() {
   const Value line = Value::Text(std::string(kLockMessage));
-  if (!Step("tz_msgw", runtime::Args(&line, 1)) || !Step("tzlock")) return Fail();
+  if (!Step(runtime::kMessageProgram, runtime::Args(&line, 1)) || !Step("tzlock")) return Fail();
   if (!StatusAllowsConversion()) return Fail();
   for (std::string_view step : {"reorgrnm", "reindex"}) {
     if (!Step(step)) return Fail();

@@ -1,13 +1,15 @@
 #include "shell/option_image_rules.h"
 
 #include "platform/runtime/text.h"
+#include "shell/tz_intew.h"
 
 namespace shell {
 
 OptionImages ImagesOfMember(std::string_view member) {
-  const std::string upper = runtime::ToUpperAscii(member);
-  if (runtime::BeginsWith(upper, "TZ_INTEW")) return {ui::kImageCommandWindow, ui::kImageCommandWindow};
-  if (runtime::BeginsWith(upper, "TZ")) return {ui::kImageTool, ui::kImageTool};
+  if (runtime::BeginsWithNoCase(member, kInterpreterHelpProgram)) {
+    return {ui::kImageCommandWindow, ui::kImageCommandWindow};
+  }
+  if (runtime::BeginsWithNoCase(member, "TZ")) return {ui::kImageTool, ui::kImageTool};
   switch (member.empty() ? '\0' : member.front()) {
     case 'M': return {ui::kImageSubMenu, ui::kImageOpenSubMenu};
     case 'W': return {ui::kImageWindow, ui::kImageWindow};
