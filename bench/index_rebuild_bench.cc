@@ -24,6 +24,7 @@
 
 #include "bench_figures.h"
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
@@ -31,6 +32,7 @@
 #include "reorg/forwarding_table_engine.h"
 #include "reorg/indexed_tables.h"
 #include "reorg/reorg_programs.h"
+#include "reorg/road_programs.h"
 #include "reorg/xbase_table_engine.h"
 
 namespace {
@@ -144,7 +146,7 @@ Run Rebuild(runtime::Runtime& rt, long* messages) {
   const Value rebuild = Value::Logical(false);
   Clock::time_point t = Clock::now();
   const double cpu = CpuSeconds();
-  const runtime::CallResult r = rt.registry().Run("chkindx", runtime::Args(&rebuild, 1));
+  const runtime::CallResult r = rt.registry().Run(reorg::kChkindxProgram, runtime::Args(&rebuild, 1));
   Run run{Seconds(t), CpuSeconds() - cpu, *messages, r.ok()};
   if (!r.ok()) std::fprintf(stderr, "chkindx: %s\n", r.error.message.c_str());
   return run;
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
     TimedEngine engine(xbase_engine);
     reorg::Context ctx{rt, engine, nullptr, nullptr};
     long messages = 0;
-    rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
+    rt.registry().Register("", runtime::kMessageProgram, [&messages](runtime::Args) {
       ++messages;
       return Value();
     });

@@ -139,7 +139,7 @@ class ConversionRun {
       s.separator = ',';
     }
     ctx_.tables.ApplySettings(s);
-    ctx_.rt.registry().Call("tz_dsset");
+    ctx_.rt.registry().Call(kDataSessionProgram);
   }
 
   void RO0(bool reopen) {
@@ -338,8 +338,8 @@ void RegisterConversionPrograms(const Context& ctx,
       return RunConversionProgram(ctx, c);
     });
   }
-  if (!ctx.rt.registry().IsRegistered("tz_dsset")) {
-    ctx.rt.registry().Register("", "tz_dsset", [](runtime::Args) { return runtime::Value(); });
+  if (!ctx.rt.registry().IsRegistered(kDataSessionProgram)) {
+    ctx.rt.registry().Register("", kDataSessionProgram, [](runtime::Args) { return runtime::Value(); });
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/program_names.h"
 #include "reorg/program_numbers.h"
+#include "reorg/road_programs.h"
 #include "shell/register_shell.h"
 
 namespace reorg {
@@ -24,13 +25,13 @@ void Createdb() {}
 
 void Create(runtime::Runtime& rt) {
   CallWith(rt, runtime::kMessageProgram, Value::Text(std::string(kLockMessage)));
-  rt.registry().Call("tzlock");
+  rt.registry().Call(kLockProgram);
   for (int n : CreateProgramNumbers()) rt.registry().Call(ProgramName("tzt", n));
 }
 
 void Indices(runtime::Runtime& rt) {
   CallWith(rt, shell::kWaitWindowProgram, Value::Text("SET"));
-  CallWith(rt, "chkindx", Value::Logical(false));
+  CallWith(rt, kChkindxProgram, Value::Logical(false));
   CallWith(rt, shell::kWaitWindowProgram, Value::Text("RESET"));
 }
 
@@ -46,19 +47,19 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
 
 void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
   runtime::Registry& r = rt.registry();
-  r.Register("", "createdb", [](runtime::Args) {
+  r.Register("", kCreateDbProgram, [](runtime::Args) {
     Createdb();
     return Value();
   });
-  r.Register("", "create", [&rt](runtime::Args) {
+  r.Register("", kCreateProgram, [&rt](runtime::Args) {
     Create(rt);
     return Value();
   });
-  r.Register("", "indices", [&rt](runtime::Args) {
+  r.Register("", kIndicesProgram, [&rt](runtime::Args) {
     Indices(rt);
     return Value();
   });
-  r.Register("", "chkindx", [&rt, &tables](runtime::Args args) {
+  r.Register("", kChkindxProgram, [&rt, &tables](runtime::Args args) {
     Chkindx(rt, tables, args.empty() ? Value() : args[0]);
     return Value();
   });

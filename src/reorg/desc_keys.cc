@@ -63,9 +63,9 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
 }
 
 void RegisterDescKeyFunctions(runtime::Registry& registry, runtime::Dispatcher& dispatcher) {
-  registry.Register("", "tzdesc",
+  registry.Register("", kTzdescProgram,
                     [&dispatcher](runtime::Args a) { return Tzdesc(dispatcher, a); });
-  registry.Register("", "tzddesc",
+  registry.Register("", kTzddescProgram,
                     [&dispatcher](runtime::Args a) { return Tzddesc(dispatcher, a); });
 }
 

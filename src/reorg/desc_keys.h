@@ -35,6 +35,9 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args);
 // evaluated for as long as the run lasts.
 void RegisterDescKeyFunctions(runtime::Registry& registry, runtime::Dispatcher& dispatcher);
 
+constexpr std::string_view kTzdescProgram = "tzdesc";
+constexpr std::string_view kTzddescProgram = "tzddesc";
+
 }  // namespace reorg
 
 #endif  // REORG_DESC_KEYS_H_

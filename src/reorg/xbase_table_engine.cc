@@ -11,11 +11,11 @@ namespace reorg {
 using xbase::Status;
 
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
-  functions.Register("tzdesc", [](std::span<const runtime::Value> args) {
+  functions.Register(kTzdescProgram, [](std::span<const runtime::Value> args) {
     if (args.empty() || !args[0].is_text()) return args.empty() ? runtime::Value() : args[0];
     return runtime::Value::Text(DescendingText(args[0].text()));
   });
-  functions.Register("tzddesc", [](std::span<const runtime::Value> args) {
+  functions.Register(kTzddescProgram, [](std::span<const runtime::Value> args) {
     return args.empty() ? runtime::Value() : DescendingDate(args[0]);
   });
 }
