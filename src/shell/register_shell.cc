@@ -37,7 +37,7 @@ void RegisterShell(System& system) {
     TzMsgw(system, Arg(a, 0));
     return Value();
   });
-  reg.Register("", kRestoreMessageProgram, [&system](Args a) {
+  reg.Register("", kReorgMessageProgram, [&system](Args a) {
     TzRmsgw(system, TextArg(system, a, 0));
     return Value();
   });
@@ -45,7 +45,7 @@ void RegisterShell(System& system) {
     Tzauxwin(system, TextArg(system, a, 0));
     return Value();
   });
-  reg.Register("", kErrorMessageProgram, [&system](Args a) {
+  reg.Register("", kMessageBoxProgram, [&system](Args a) {
     TzErrmw(system, Arg(a, 0));
     return Value();
   });

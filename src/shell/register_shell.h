@@ -15,9 +15,9 @@
 namespace shell {
 
 // tz_msgw is runtime::kMessageProgram.
-constexpr std::string_view kRestoreMessageProgram = "tz_rmsgw";
+constexpr std::string_view kReorgMessageProgram = "tz_rmsgw";
 constexpr std::string_view kWaitWindowProgram = "tzauxwin";
-constexpr std::string_view kErrorMessageProgram = "tz_errmw";
+constexpr std::string_view kMessageBoxProgram = "tz_errmw";
 constexpr std::string_view kFrameProgram = "tz_bordw";
 
 class System;
