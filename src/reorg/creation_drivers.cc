@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/aside_file.h"
 #include "reorg/program_numbers.h"
 
 namespace reorg {
@@ -38,6 +39,7 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   settings.safety = false;
   tables.ApplySettings(settings);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  rt.dispatcher().Run([&] { return runtime::RemoveLeftoverAsideFiles(rt.files()); });
   for (int n : IndexProgramNumbers()) CallWith(rt, ProgramName("tzi", n), flag);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
 }

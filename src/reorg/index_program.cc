@@ -10,9 +10,14 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   const std::string cdx = IndexFile(table);
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
-    ctx.Do([&] { return ctx.tables.Open(table, OpenOptions{}); });
+    // An index file that does not open is erased and built like a missing one.
+    std::string damaged;
+    OpenOptions first;
+    first.damaged_index = &damaged;
+    ctx.Do([&] { return ctx.tables.Open(table, first); });
     ctx.Do([&] { return ctx.tables.CloseCurrent(); });
     ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    if (!damaged.empty()) ctx.Message("Rehaciendo el índice dañado " + damaged + " ...");
   }
   OpenOptions open;
   open.without_missing_index = true;

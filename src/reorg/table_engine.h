@@ -42,6 +42,10 @@ struct OpenOptions {
   // Open without the structural index when the header names one that is
   // missing, instead of failing with error 1707.
   bool without_missing_index = false;
+  // Set: open without a structural index that does not open as a valid
+  // index (damaged or cut), as without a missing one, and put its file name
+  // here ("" when it opened).
+  std::string* damaged_index = nullptr;
 };
 
 struct FieldInfo {

@@ -58,7 +58,9 @@ Status XbaseTableEngine::Open(std::string_view name, const OpenOptions& options)
   use.alias = options.alias;
   use.mode = options.exclusive ? xbase::OpenMode::kExclusive : xbase::OpenMode::kShared;
   use.ignore_missing_index = options.without_missing_index;
+  use.ignore_damaged_index = options.damaged_index != nullptr;
   Status s = environment().Use(name, use);
+  if (s.ok() && options.damaged_index != nullptr) *options.damaged_index = area().table()->damaged_index();
   if (s.ok() && !options.order.empty()) {
     s = area().SetOrder(options.order);
     if (!s.ok()) (void)environment().Close();  // a retry opens it afresh

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -224,6 +225,42 @@ TEST_F(MenuRoadTest, AnEmptyMenuTableStillOpensAWindowThatEscapeEnds) {
     Window()->KeyPressed(27);
   });
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(MenuRoadTest, ASubMenuSourceFileThatIsAFolderEndsTheRunNamingIt) {
+  Write("MREODB.RQM", "\"ALL\",\"MREODB\",\"MAIN01\",\"MN\",0,0,0,0,T,F,F,\"Tablas\",0\r\n");
+  fs::create_directory(dir / "MAIN01.RQM");
+  const std::vector<std::string> before = testsupport::FileNames(dir);
+  testsupport::LoopGuard guard(desktop.loops());
+  guard.Arm(10000);
+  const int code = start.Run(std::nullopt);
+  guard.Disarm();
+  EXPECT_FALSE(guard.fired()) << "a window opened";
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_NE(reporter.errors[0].message.find("'MAIN01.RQM'"), std::string::npos)
+      << reporter.errors[0].message;
+  EXPECT_EQ(testsupport::FileNames(dir), before) << "no table made, nothing left aside";
+}
+
+TEST_F(MenuRoadTest, SubMenusThatEachNameTheNextTwiceOpenTheWindow) {
+  auto name = [](int n) { return std::string(n < 10 ? "G0" : "G") + std::to_string(n); };
+  auto mn = [](const std::string& group, const std::string& member) {
+    return "\"ALL\",\"" + group + "\",\"" + member + "\",\"MN\",0,0,0,0,T,F,F,\"" + member + "\",0\r\n";
+  };
+  Write("MREODB.RQM", mn("MREODB", "G01") + mn("MREODB", "G01"));
+  for (int n = 1; n < 22; ++n) Write(name(n) + ".RQM", mn(name(n), name(n + 1)) + mn(name(n), name(n + 1)));
+  Write("G22.RQM", Row("TZ_UPGRW", "Reorganizar"));
+  const auto started = std::chrono::steady_clock::now();
+  double seconds = -1;
+  const int code = Run([&] {
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_NE(Window(), nullptr);
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(seconds, 0);
+  EXPECT_LT(seconds, 5);
 }
 
 }  // namespace
