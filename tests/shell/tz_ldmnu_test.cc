@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/runtime/file_system.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "shell/menu_fixture.h"
 #include "shell/window_names.h"
 #include "support/fault_file_system.h"
