@@ -243,7 +243,11 @@ TEST_F(MenuRoadTest, ASubMenuSourceFileThatIsAFolderEndsTheRunNamingIt) {
   EXPECT_EQ(testsupport::FileNames(dir), before) << "no table made, nothing left aside";
 }
 
+// Loaded once each; shown in every place they are named, that is 2^22
+// times the last: the tree stops at its bound and says so.
 TEST_F(MenuRoadTest, SubMenusThatEachNameTheNextTwiceOpenTheWindow) {
+  runtime::ScriptedPrompter prompter;
+  rt.set_prompter(&prompter);
   auto name = [](int n) { return std::string(n < 10 ? "G0" : "G") + std::to_string(n); };
   auto mn = [](const std::string& group, const std::string& member) {
     return "\"ALL\",\"" + group + "\",\"" + member + "\",\"MN\",0,0,0,0,T,F,F,\"" + member + "\",0\r\n";
@@ -253,14 +257,20 @@ TEST_F(MenuRoadTest, SubMenusThatEachNameTheNextTwiceOpenTheWindow) {
   Write("G22.RQM", Row("TZ_UPGRW", "Reorganizar"));
   const auto started = std::chrono::steady_clock::now();
   double seconds = -1;
+  size_t options = 0;
   const int code = Run([&] {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_NE(Window(), nullptr);
+    options = Window()->form()->Tree(shell::kMainTreeMember)->size();
     Window()->KeyPressed(27);
   });
   EXPECT_EQ(code, 0);
   EXPECT_GE(seconds, 0);
   EXPECT_LT(seconds, 5);
+  EXPECT_EQ(options, shell::kMaxTreeOptions);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_EQ(prompter.shown()[0].text,
+            "The menu MREODB.DBM gives more than 20000 options: only the first are shown.");
 }
 
 }  // namespace
