@@ -113,9 +113,10 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
   EXPECT_TRUE(reporter.errors.empty());
 }
 
-TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
-  // DBBANC with a deleted record and an index file whose extra tag calls
-  // tzdesc: opening it needs the key functions in the window's tables too.
+// DBBANC with a deleted record and an index file whose extra tag calls
+// tzdesc, and the other tables of this version's index programs, empty;
+// the catalogue's index programs, whose tables are not here, stand in.
+void MakeThisVersionsTables(runtime::Runtime& rt) {
   {
     xbase::KeyFunctions functions;
     functions.Register("tzdesc", [](std::span<const Value> a) { return a[0]; });
@@ -140,11 +141,15 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
     }
     ASSERT_TRUE(env->CloseAll().ok());
   }
-  // The catalogue's index programs, whose tables are not here, stand in;
-  // the first looks at the tables the rebuild works in.
   for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) {
     rt.registry().Register("", d.program, [](runtime::Args) { return Value(); });
   }
+}
+
+TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
+  // Opening DBBANC needs the key functions in the window's tables too; the
+  // first stand-in looks at the tables the rebuild works in.
+  MakeThisVersionsTables(rt);
   xbase::Environment* in_force = nullptr;
   bool old_tag_works = false;
   rt.registry().Register("", "tzi0001", [&](runtime::Args) {
@@ -180,6 +185,29 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
   EXPECT_EQ(a.Get("Bco_cod")->number(), 2);
   EXPECT_TRUE(a.SetOrder("bancdes").ok());
   EXPECT_FALSE(a.SetOrder("viejo").ok());
+  EXPECT_TRUE(env->CloseAll().ok());
+}
+
+TEST_F(MenuRoadTest, TheIndexOptionBuildsADamagedIndexFileAnew) {
+  MakeThisVersionsTables(rt);
+  const fs::path cdx = rt.files().PathFor("DBBANC.CDX");
+  std::string bytes = testsupport::ReadFile(cdx);
+  ASSERT_GE(bytes.size(), 1024u);
+  std::fill_n(bytes.begin(), 1024, '\0');
+  testsupport::WriteFile(cdx, bytes);
+  const int code = Run([&] {
+    Window()->OptionSelected("INDICES");
+    ASSERT_NE(Window(), nullptr);
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(reporter.errors.empty()) << reporter.Messages().front();
+  auto env = xbase::Environment::Private(rt.files());
+  xbase::KeyFunctions none;
+  env->set_index_opener(xbase::CdxIndexOpener(none));
+  ASSERT_TRUE(env->Use("DBBANC").ok());
+  EXPECT_EQ(env->current().record_count(), 2u);
+  EXPECT_TRUE(env->current().SetOrder("bancdes").ok());
   EXPECT_TRUE(env->CloseAll().ok());
 }
 
