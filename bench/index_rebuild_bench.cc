@@ -31,6 +31,7 @@
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"
 #include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_programs.h"
 #include "timing_file_system.h"
 

@@ -1,21 +1,10 @@
 #include "reorg/indexed_tables.h"
 
-#include <algorithm>
-
-#include "catalog/indexes/index_definitions.h"
 #include "catalog/stand_in_table.h"
 #include "catalog/tables/table_definitions.h"
 #include "reorg/reorg_set.h"
 
 namespace reorg {
-
-std::vector<const catalog::IndexDefinition*> AllIndexDefinitions() {
-  std::vector<const catalog::IndexDefinition*> all;
-  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
-  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all.push_back(&d);
-  std::sort(all.begin(), all.end(), [](const auto* a, const auto* b) { return a->number < b->number; });
-  return all;
-}
 
 catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
                                             char date_or_time) {

@@ -9,10 +9,6 @@
 
 namespace reorg {
 
-// Every index definition, the catalogue's and this version's, in ascending
-// table number (the order chkindx runs them).
-std::vector<const catalog::IndexDefinition*> AllIndexDefinitions();
-
 // The table `index` opens: as its create program makes it, or as this
 // version's set gives it (CONTRAT from TZA0474, DBBANC from TZA0165); a
 // table no create program makes, from its keys (catalog::StandInTable,

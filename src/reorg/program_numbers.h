@@ -1,12 +1,15 @@
 // The table numbers of the create programs that `create` runs and of the
-// index programs that `chkindx` runs, in ascending order, and the program
-// names made from them ("tzt0001", "tzi0479").
+// index programs that `chkindx` runs, in ascending order, as the table and
+// index catalogues and this version's reorganization set define them, and
+// the program names made from them ("tzt0001", "tzi0479").
 #ifndef REORG_PROGRAM_NUMBERS_H_
 #define REORG_PROGRAM_NUMBERS_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "catalog/definitions.h"
 
 namespace reorg {
 
@@ -17,6 +20,8 @@ const std::vector<int>& CreateProgramNumbers();
 const std::vector<int>& IndexProgramNumbers();
 // The six index programs of the reorganization set: 165, 474, 476 .. 479.
 const std::vector<int>& ReorgIndexProgramNumbers();
+// The index definitions of IndexProgramNumbers(), in its order.
+std::vector<const catalog::IndexDefinition*> AllIndexDefinitions();
 
 // `prefix` followed by the number in four digits.
 std::string ProgramName(std::string_view prefix, int number);

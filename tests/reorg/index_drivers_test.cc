@@ -12,7 +12,6 @@
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
 #include "reorg_fixture.h"

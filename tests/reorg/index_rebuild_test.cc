@@ -31,6 +31,7 @@
 #include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
 #include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"
 
