@@ -30,7 +30,7 @@
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"
-#include "reorg/indexed_tables.h"
+#include "support/indexed_tables.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_programs.h"
 #include "timing_file_system.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/indexes/index_definitions.h"
-#include "catalog/stand_in_table.h"
+#include "support/stand_in_table.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/file_system.h"
 #include "platform/xbase/cdx_index_commands.h"

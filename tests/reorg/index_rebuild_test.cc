@@ -30,7 +30,7 @@
 #include "reorg/creation_drivers.h"
 #include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
+#include "support/indexed_tables.h"
 #include "reorg/program_numbers.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"

@@ -1,6 +1,6 @@
-#include "reorg/indexed_tables.h"
+#include "support/indexed_tables.h"
 
-#include "catalog/stand_in_table.h"
+#include "support/stand_in_table.h"
 #include "catalog/tables/table_definitions.h"
 #include "reorg/reorg_set.h"
 

@@ -1,7 +1,7 @@
 // The tables the index programs open, as a database to index would hold
 // them: for making such a database (tests, benchmarks, a sample).
-#ifndef REORG_INDEXED_TABLES_H_
-#define REORG_INDEXED_TABLES_H_
+#ifndef TESTS_SUPPORT_INDEXED_TABLES_H_
+#define TESTS_SUPPORT_INDEXED_TABLES_H_
 
 #include <vector>
 
@@ -21,4 +21,4 @@ catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& inde
 
 }  // namespace reorg
 
-#endif  // REORG_INDEXED_TABLES_H_
+#endif  // TESTS_SUPPORT_INDEXED_TABLES_H_
