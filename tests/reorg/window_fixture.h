@@ -103,7 +103,7 @@ class WindowTest : public ::testing::Test {
     w->Show();
     return w;
   }
-  std::vector<std::string> Rows(const TzReorgWindow& w) { return w.form()->Rows(kListMember); }
+  std::vector<std::string> Rows(const TzReorgWindow& w) { return w.form()->Rows(shell::kReorgWindowList); }
   std::string Status(const TzReorgWindow& w) { return w.form()->Text(kStatusMember); }
   QRect MemberRect(TzReorgWindow& w, std::string_view member) {
     return w.form()->impl().Find(member)->widget->geometry();

@@ -20,6 +20,7 @@
 #include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
+#include "shell/window_names.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
 #include "support/loop_guard.h"
@@ -96,7 +97,7 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
     // The option runs inside the main window's handler; its window's loop
     // nests there.
     QTimer::singleShot(0, [&] {
-      ui::Form* reorg = desktop.forms().Find(reorg::kReorgWindowName);
+      ui::Form* reorg = desktop.forms().Find(shell::kReorgWindowForm);
       window_seen = reorg != nullptr && reorg->visible();
       main_tables_in_force = &sys.current_tables() == tables.get();
       if (reorg != nullptr) reorg->Click(reorg::kCancelMember);
