@@ -64,8 +64,9 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
 }
 
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
+  // No value: the key that calls it does not compile (a type mismatch).
   functions.Register("tzdesc", [](std::span<const runtime::Value> args) {
-    if (args.empty() || !args[0].is_text()) return args.empty() ? runtime::Value() : args[0];
+    if (args.empty() || !args[0].is_text()) return runtime::Value();
     return runtime::Value::Text(DescendingText(args[0].text()));
   });
   functions.Register("tzddesc", [](std::span<const runtime::Value> args) {

@@ -136,5 +136,14 @@ TEST_F(KeyEncodingTest, DescendingPartsReverseTheOrder) {
   EXPECT_LT(KeyOf(a, Value::Num(3)), KeyOf(a, Value::Num(-5)));
 }
 
+// tzdesc keys texts only, in a key as called by name: anything else is a
+// data type mismatch, found when the key compiles.
+TEST_F(KeyEncodingTest, TzdescOfANumberIsATypeMismatchInAKeyAsInAProgram) {
+  const OneField record('N', 4, 0, Value::Num(7));
+  xbase::Result<xbase::KeyExpression> e = xbase::KeyExpression::Compile("TZDESC(f)", record, functions);
+  ASSERT_FALSE(e.ok());
+  EXPECT_EQ(e.status().error_number(), runtime::err::kDataTypeMismatch) << e.status().message();
+}
+
 }  // namespace
 }  // namespace reorg
