@@ -27,12 +27,12 @@
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
+#include "reorg/builders/desc_keys.h"
 #include "reorg/context.h"
-#include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
-#include "support/indexed_tables.h"
+#include "reorg/index_drivers.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_programs.h"
+#include "support/indexed_tables.h"
 #include "timing_file_system.h"
 
 namespace {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
       return Value();
     });
     reorg::RegisterReorgPrograms(ctx);
-    reorg::RegisterCreationDrivers(ctx);
+    reorg::RegisterIndexDrivers(ctx);
 
     Clock::time_point t = Clock::now();
     long total = 0;

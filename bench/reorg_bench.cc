@@ -15,8 +15,8 @@
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/table.h"
+#include "reorg/builders/desc_keys.h"
 #include "reorg/context.h"
-#include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"
 
 namespace {

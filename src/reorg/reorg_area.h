@@ -13,7 +13,7 @@
 
 #include "platform/xbase/key_functions.h"
 #include "reorg/context.h"
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 #include "shell/system.h"
 
 namespace reorg {

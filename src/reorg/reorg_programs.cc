@@ -2,10 +2,10 @@
 
 #include "catalog/indexes/index_definitions.h"
 #include "catalog/tables/table_definitions.h"
+#include "reorg/builders/create_program.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/index_program.h"
 #include "reorg/conversion_program.h"
-#include "reorg/create_program.h"
-#include "reorg/desc_keys.h"
-#include "reorg/index_program.h"
 #include "reorg/reorg_set.h"
 #include "reorg/reorg_steps.h"
 

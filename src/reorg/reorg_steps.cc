@@ -9,7 +9,7 @@ namespace reorg {
 
 void Reorgtbl(const Context& ctx) {
   ctx.Message(kLockMessage);
-  ctx.rt.registry().Call("tzlock");
+  ctx.rt.registry().Call(kTzlock);
   for (const catalog::TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
 }
 
@@ -66,12 +66,12 @@ void RegisterReorgSteps(const Context& ctx) {
       return runtime::Value();
     };
   };
-  r.Register("", "reorgtbl", step(&Reorgtbl));
-  r.Register("", "tz_rpgm2", step(&TzRpgm2));
-  r.Register("", "reorgrnm", step(&Reorgrnm));
-  r.Register("", "reindex", step(&Reindex));
-  if (!r.IsRegistered("tzlock")) {
-    r.Register("", "tzlock", [](runtime::Args) { return runtime::Value(); });
+  r.Register("", kReorgtbl, step(&Reorgtbl));
+  r.Register("", kTzRpgm2, step(&TzRpgm2));
+  r.Register("", kReorgrnm, step(&Reorgrnm));
+  r.Register("", kReindex, step(&Reindex));
+  if (!r.IsRegistered(kTzlock)) {
+    r.Register("", kTzlock, [](runtime::Args) { return runtime::Value(); });
   }
 }
 

@@ -1,4 +1,4 @@
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 
 #include <optional>
 
@@ -55,13 +55,13 @@ void ReorgWindows::TzUpgrw() {
 
 void ReorgWindows::Register() {
   runtime::Registry& r = rt_.registry();
-  r.Register("", "tzreorgw", [this](runtime::Args args) {
+  r.Register("", kTzreorgw, [this](runtime::Args args) {
     auto text = [&](size_t i) {
       return i < args.size() && args[i].is_text() ? args[i].text() : std::string();
     };
     return Value::Logical(Tzreorgw(text(0), text(1)));
   });
-  r.Register("", "tz_upgrw", [this](runtime::Args) {
+  r.Register("", kTzUpgrw, [this](runtime::Args) {
     TzUpgrw();
     return Value();
   });

@@ -5,8 +5,8 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/key_expression.h"
-#include "reorg/key_expression.h"
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/key_spelling.h"
 
 namespace reorg {
 namespace {
@@ -45,7 +45,7 @@ class KeyEncodingTest : public ::testing::Test {
   std::string KeyOf(catalog::KeyPart part, Value v, char stored = 0) {
     part.field = "f";
     const OneField record(stored ? stored : part.type, part.width, part.decimals, std::move(v));
-    xbase::Result<std::string> text = KeyPartExpression(part);
+    xbase::Result<std::string> text = SpellKeyPart(part);
     EXPECT_TRUE(text.ok()) << text.status().message();
     if (!text.ok()) return "?";
     xbase::Result<xbase::KeyExpression> e = xbase::KeyExpression::Compile(*text, record, functions);
@@ -115,7 +115,7 @@ TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
   } record;
   const std::vector<catalog::KeyPart> parts = {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}};
   xbase::Result<xbase::KeyExpression> e =
-      xbase::KeyExpression::Compile(KeyExpression(parts).value(), record, functions);
+      xbase::KeyExpression::Compile(SpellKey(parts).value(), record, functions);
   ASSERT_TRUE(e.ok()) << e.status().message();
   std::string key;
   e->EvaluateKey(record, &key);

@@ -9,7 +9,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/table_struct.h"
+#include "reorg/builders/table_struct.h"
 #include "reorg_fixture.h"
 #include "shell/register_shell.h"
 #include "shell/tz_errw.h"

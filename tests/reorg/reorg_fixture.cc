@@ -10,7 +10,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
 #include "reorg/reorg_programs.h"
 
 namespace reorg {

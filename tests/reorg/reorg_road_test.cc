@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "missing_cases.h"
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/runtime.h"
-#include "missing_cases.h"
 #include "recording_programs.h"
-#include "support/temp_dir.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 namespace {

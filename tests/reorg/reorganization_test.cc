@@ -9,8 +9,8 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index_commands.h"
-#include "reorg/create_program.h"
-#include "reorg/index_program.h"
+#include "reorg/builders/create_program.h"
+#include "reorg/builders/index_program.h"
 #include "reorg_fixture.h"
 #include "support/previous_tables.h"
 

@@ -18,12 +18,12 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/form_internal.h"
 #include "platform/xbase/environment.h"
+#include "reorg/reorg_windows.h"
 #include "reorg/tz_reorg_window.h"
-#include "reorg/tzreorgw.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
-#include "support/temp_dir.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 

@@ -1,8 +1,8 @@
 #include "support/indexed_tables.h"
 
-#include "support/stand_in_table.h"
 #include "catalog/tables/table_definitions.h"
 #include "reorg/reorg_set.h"
+#include "support/stand_in_table.h"
 
 namespace reorg {
 

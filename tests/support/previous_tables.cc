@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/xbase/cdx_index_commands.h"
-#include "reorg/key_expression.h"
+#include "reorg/builders/key_spelling.h"
 
 namespace testsupport {
 
@@ -54,7 +54,7 @@ xbase::Status WriteTable(xbase::Environment& env, const xbase::KeyFunctions& fun
   xbase::Status s = fill ? fill(area) : xbase::Status::OK();
   for (size_t i = 0; s.ok() && index != nullptr && i < index->tags.size(); ++i) {
     const catalog::TagDefinition& tag = index->tags[i];
-    xbase::Result<std::string> key = reorg::KeyExpression(tag.parts);
+    xbase::Result<std::string> key = reorg::SpellKey(tag.parts);
     s = key.ok() ? xbase::IndexOn(*area.table(), functions, *key, tag.name) : key.status();
   }
   xbase::Status closed = env.Close();

@@ -13,8 +13,8 @@
 //                             empty date does in an ascending date part)
 //   anything else             returned unchanged
 // Later values give smaller texts; the domain ends at 9999-01-01.
-#ifndef REORG_DESC_KEYS_H_
-#define REORG_DESC_KEYS_H_
+#ifndef REORG_BUILDERS_DESC_KEYS_H_
+#define REORG_BUILDERS_DESC_KEYS_H_
 
 #include <string>
 #include <string_view>
@@ -45,4 +45,4 @@ void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
 
 }  // namespace reorg
 
-#endif  // REORG_DESC_KEYS_H_
+#endif  // REORG_BUILDERS_DESC_KEYS_H_

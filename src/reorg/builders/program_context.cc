@@ -1,15 +1,15 @@
-#include "reorg/context.h"
+#include "reorg/builders/program_context.h"
 
 #include "platform/runtime/text.h"
 
 namespace reorg {
 
-void Context::Message(std::string_view text) const {
+void ProgramContext::Message(std::string_view text) const {
   const runtime::Value arg = runtime::Value::Text(std::string(text));
   rt.registry().Call("tz_msgw", runtime::Args(&arg, 1));
 }
 
-void Context::Fail(int number, std::string message) const {
+void ProgramContext::Fail(int number, std::string message) const {
   rt.dispatcher().Raise(runtime::MakeError(number, std::move(message)));
 }
 
