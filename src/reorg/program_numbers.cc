@@ -9,10 +9,22 @@
 
 namespace reorg {
 
+const std::vector<catalog::TableDefinition>& CreatedTableDefinitions() {
+  static const std::vector<catalog::TableDefinition> tables = [] {
+    std::vector<catalog::TableDefinition> all = catalog::TableDefinitions();
+    for (catalog::TableDefinition& t : all) {
+      if (t.table == "REJPE" || t.table == "REJHD") t.fields.push_back({"RjCodHade", 'N', 3, 0});
+      if (t.table == "ESTCUR") t.fields.push_back({"EcFecha", 'D', 8, 0});
+    }
+    return all;
+  }();
+  return tables;
+}
+
 const std::vector<int>& CreateProgramNumbers() {
   static const std::vector<int> numbers = [] {
     std::vector<int> out;
-    for (const catalog::TableDefinition& t : catalog::TableDefinitions()) out.push_back(t.number);
+    for (const catalog::TableDefinition& t : CreatedTableDefinitions()) out.push_back(t.number);
     std::sort(out.begin(), out.end());
     return out;
   }();

@@ -13,7 +13,12 @@
 
 namespace reorg {
 
-// The 281 create programs of the table catalogue (tzt0001 .. tzt0391).
+// The catalogue's table definitions as their create programs make them:
+// REJPE, REJHD and ESTCUR carry, beside their definition's fields, the one
+// their first tag keys (rjcodhade N(3), ecfecha D), as the application's
+// database must for those tags to be built.
+const std::vector<catalog::TableDefinition>& CreatedTableDefinitions();
+// Their 281 create programs (tzt0001 .. tzt0391).
 const std::vector<int>& CreateProgramNumbers();
 // The 364 index programs: the 358 of the index catalogue with the six of
 // this version's reorganization set at their places (tzi0001 .. tzi0479).
