@@ -153,7 +153,7 @@ class ConversionRun {
       s.decimal_point = '.';
       s.thousands_separator = ',';
     }
-    ctx_.rt.registry().Call("tz_dsset");
+    ctx_.rt.registry().Call(kTzDsset);
   }
 
   void RO0(bool reopen) {
@@ -393,8 +393,8 @@ void RegisterConversionPrograms(const Context& ctx,
       return RunConversionProgram(ctx, c);
     });
   }
-  if (!ctx.rt.registry().IsRegistered("tz_dsset")) {
-    ctx.rt.registry().Register("", "tz_dsset", [](runtime::Args) { return runtime::Value(); });
+  if (!ctx.rt.registry().IsRegistered(kTzDsset)) {
+    ctx.rt.registry().Register("", kTzDsset, [](runtime::Args) { return runtime::Value(); });
   }
 }
 

@@ -24,6 +24,7 @@
 #define REORG_CONVERSION_PROGRAM_H_
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@
 #include "reorg/context.h"
 
 namespace reorg {
+
+// The application's table-environment procedure, a stand-in here.
+constexpr std::string_view kTzDsset = "tz_dsset";
 
 struct ConversionDefinition {
   std::string program;      // "c474"

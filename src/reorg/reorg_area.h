@@ -7,7 +7,7 @@
 //
 //   shell::System sys(rt, main_env, desktop);
 //   reorg::ReorgArea reorg(sys);
-//   rt.registry().Run("reorgtbl");
+//   rt.registry().Run(reorg::kReorgtbl);
 #ifndef REORG_REORG_AREA_H_
 #define REORG_REORG_AREA_H_
 

@@ -97,7 +97,7 @@ void ReorgRoad::Reorganize() {
 
 void ReorgRoad::Resume() {
   const Value line = Value::Text(std::string(kLockMessage));
-  if (!Step("tz_msgw", runtime::Args(&line, 1)) || !Step("tzlock")) return Fail();
+  if (!Step("tz_msgw", runtime::Args(&line, 1)) || !Step(kTzlock)) return Fail();
   if (!StatusAllowsConversion()) return Fail();
   for (std::string_view step : {kReorgrnm, kReindex}) {
     if (!Step(step)) return Fail();

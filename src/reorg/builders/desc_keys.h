@@ -25,6 +25,9 @@
 
 namespace reorg {
 
+constexpr std::string_view kTzdesc = "tzdesc";
+constexpr std::string_view kTzddesc = "tzddesc";
+
 std::string DescendingText(std::string_view text);
 runtime::Value DescendingDate(const runtime::Value& value);
 
