@@ -1,6 +1,5 @@
 #include "reorg/builders/index_program.h"
 
-#include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
@@ -18,12 +17,6 @@ xbase::Status Open(const ProgramContext& ctx, std::string_view table, bool witho
   use.mode = xbase::OpenMode::kExclusive;
   use.ignore_missing_index = without_missing_index;
   return ctx.tables().Use(table, use);
-}
-
-xbase::Status NeedTable(const xbase::WorkArea& area) {
-  if (area.used()) return xbase::Status::OK();
-  return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                        runtime::err::kNoTableOpen);
 }
 
 // A tag of the selected table's structural index; the first creates the file.

@@ -48,6 +48,10 @@ struct ProgramContext {
   [[noreturn]] void Fail(int number, std::string message) const;
 };
 
+// OK when `area` holds a table, else the error of a statement that needs
+// one (runtime::err::kNoTableOpen).
+xbase::Status NeedTable(const xbase::WorkArea& area);
+
 // Table file names in the working directory.
 std::string TableFile(std::string_view table);
 std::string IndexFile(std::string_view table);
