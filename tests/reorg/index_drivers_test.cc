@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "catalog/indexes/index_definitions.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
