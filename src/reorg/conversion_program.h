@@ -34,7 +34,6 @@
 namespace reorg {
 
 // The application's table-environment procedure, a stand-in here.
-constexpr std::string_view kTzDsset = "tz_dsset";
 
 struct ConversionDefinition {
   std::string program;      // "c474"
@@ -66,6 +65,9 @@ void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& 
 // which applies nothing (unless the run has its own).
 void RegisterConversionPrograms(const Context& ctx,
                                 const std::vector<ConversionDefinition>& conversions);
+
+// The application's data-session program, stood in for when it is not there.
+constexpr std::string_view kDataSessionProgram = "tz_dsset";
 
 }  // namespace reorg
 

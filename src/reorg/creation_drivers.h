@@ -19,8 +19,6 @@
 
 namespace reorg {
 
-constexpr std::string_view kCreatedb = "createdb";
-constexpr std::string_view kCreate = "create";
 
 void Createdb();
 void Create(runtime::Runtime& rt);

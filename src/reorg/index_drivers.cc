@@ -1,6 +1,8 @@
 #include "reorg/index_drivers.h"
 
 #include "reorg/program_numbers.h"
+#include "reorg/road_programs.h"
+#include "shell/register_shell.h"
 
 namespace reorg {
 
@@ -15,9 +17,9 @@ void CallWith(runtime::Runtime& rt, std::string_view name, const Value& arg) {
 }  // namespace
 
 void Indices(runtime::Runtime& rt) {
-  CallWith(rt, "tzauxwin", Value::Text("SET"));
-  CallWith(rt, kChkindx, Value::Logical(false));
-  CallWith(rt, "tzauxwin", Value::Text("RESET"));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("SET"));
+  CallWith(rt, kChkindxProgram, Value::Logical(false));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("RESET"));
 }
 
 void Chkindx(const Context& ctx, const Value& tzidxchk) {
@@ -31,11 +33,11 @@ void Chkindx(const Context& ctx, const Value& tzidxchk) {
 void RegisterIndexDrivers(const Context& ctx) {
   runtime::Runtime& rt = ctx.rt;
   runtime::Registry& r = rt.registry();
-  r.Register("", kIndices, [&rt](runtime::Args) {
+  r.Register("", kIndicesProgram, [&rt](runtime::Args) {
     Indices(rt);
     return Value();
   });
-  r.Register("", kChkindx, [&ctx](runtime::Args args) {
+  r.Register("", kChkindxProgram, [&ctx](runtime::Args args) {
     Chkindx(ctx, args.empty() ? Value() : args[0]);
     return Value();
   });

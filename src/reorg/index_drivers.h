@@ -20,8 +20,6 @@
 
 namespace reorg {
 
-constexpr std::string_view kIndices = "indices";
-constexpr std::string_view kChkindx = "chkindx";
 
 void Indices(runtime::Runtime& rt);
 // `tzidxchk`: true only builds missing index files; absent counts as false.

@@ -30,11 +30,6 @@ namespace reorg {
 // The lock step's line, Spanish in every language.
 constexpr std::string_view kLockMessage = "1. Bloqueando el uso de tablas a reorganizar.";
 
-constexpr std::string_view kReorgtbl = "reorgtbl";
-constexpr std::string_view kTzRpgm2 = "tz_rpgm2";
-constexpr std::string_view kReorgrnm = "reorgrnm";
-constexpr std::string_view kReindex = "reindex";
-constexpr std::string_view kTzlock = "tzlock";
 
 void Reorgtbl(const Context& ctx);
 void TzRpgm2(const Context& ctx);

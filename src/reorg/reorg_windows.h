@@ -39,8 +39,8 @@
 
 namespace reorg {
 
-constexpr std::string_view kTzreorgw = "tzreorgw";
-constexpr std::string_view kTzUpgrw = "tz_upgrw";
+// tz_upgrw is runtime::kUpgradeProgram.
+constexpr std::string_view kReorgWindowProgram = "tzreorgw";
 
 class ReorgWindows {
  public:

@@ -65,19 +65,19 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
 
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
   // No value: the key that calls it does not compile (a type mismatch).
-  functions.Register(kTzdesc, [](std::span<const runtime::Value> args) {
+  functions.Register(kTzdescProgram, [](std::span<const runtime::Value> args) {
     if (args.empty() || !args[0].is_text()) return runtime::Value();
     return runtime::Value::Text(DescendingText(args[0].text()));
   });
-  functions.Register(kTzddesc, [](std::span<const runtime::Value> args) {
+  functions.Register(kTzddescProgram, [](std::span<const runtime::Value> args) {
     return args.empty() ? runtime::Value() : DescendingDate(args[0]);
   });
 }
 
 void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& dispatcher) {
-  registry.Register("", kTzdesc,
+  registry.Register("", kTzdescProgram,
                     [&dispatcher](runtime::Args a) { return Tzdesc(dispatcher, a); });
-  registry.Register("", kTzddesc,
+  registry.Register("", kTzddescProgram,
                     [&dispatcher](runtime::Args a) { return Tzddesc(dispatcher, a); });
 }
 

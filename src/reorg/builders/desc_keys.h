@@ -25,9 +25,6 @@
 
 namespace reorg {
 
-constexpr std::string_view kTzdesc = "tzdesc";
-constexpr std::string_view kTzddesc = "tzddesc";
-
 std::string DescendingText(std::string_view text);
 runtime::Value DescendingDate(const runtime::Value& value);
 
@@ -45,6 +42,9 @@ void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& d
 // Registers tzdesc and tzddesc as the key functions index keys call, by the
 // same rules as the programs.
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
+
+constexpr std::string_view kTzdescProgram = "tzdesc";
+constexpr std::string_view kTzddescProgram = "tzddesc";
 
 }  // namespace reorg
 

@@ -1,13 +1,14 @@
 #include "reorg/builders/program_context.h"
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
 
 void ProgramContext::Message(std::string_view text) const {
   const runtime::Value arg = runtime::Value::Text(std::string(text));
-  rt.registry().Call("tz_msgw", runtime::Args(&arg, 1));
+  rt.registry().Call(runtime::kMessageProgram, runtime::Args(&arg, 1));
 }
 
 void ProgramContext::Fail(int number, std::string message) const {
