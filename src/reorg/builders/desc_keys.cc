@@ -1,4 +1,4 @@
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
 
 #include <cmath>
 #include <span>
@@ -64,8 +64,9 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
 }
 
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
+  // No value: the key that calls it does not compile (a type mismatch).
   functions.Register(kTzdescProgram, [](std::span<const runtime::Value> args) {
-    if (args.empty() || !args[0].is_text()) return args.empty() ? runtime::Value() : args[0];
+    if (args.empty() || !args[0].is_text()) return runtime::Value();
     return runtime::Value::Text(DescendingText(args[0].text()));
   });
   functions.Register(kTzddescProgram, [](std::span<const runtime::Value> args) {

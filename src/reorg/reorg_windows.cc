@@ -1,4 +1,4 @@
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 
 #include <optional>
 
@@ -51,7 +51,7 @@ bool ReorgWindows::Tzreorgw(const std::string& language, const std::string& type
 
 void ReorgWindows::TzUpgrw() {
   (void)Tzreorgw(rt_.values().TextOr("tz_msgl", ""), "REO");
-  while (desktop_.forms().Exists(kReorgWindowName)) desktop_.loops().ProcessEvents();
+  while (desktop_.forms().Exists(shell::kReorgWindowForm)) desktop_.loops().ProcessEvents();
 }
 
 void ReorgWindows::Register() {

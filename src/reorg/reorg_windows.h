@@ -24,8 +24,8 @@
 // ReorgWindows keeps it, and otzreorgwindow() answers for it (nullptr while
 // false or null). The program-wide value of that name is made false on the
 // first call, as the programs expect to find it.
-#ifndef REORG_TZREORGW_H_
-#define REORG_TZREORGW_H_
+#ifndef REORG_REORG_WINDOWS_H_
+#define REORG_REORG_WINDOWS_H_
 
 #include <memory>
 #include <string>
@@ -75,4 +75,4 @@ class ReorgWindows {
 
 }  // namespace reorg
 
-#endif  // REORG_TZREORGW_H_
+#endif  // REORG_REORG_WINDOWS_H_
