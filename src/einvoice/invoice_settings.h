@@ -1,7 +1,8 @@
 // The settings of the invoice library: the tax authority's and the central
 // bank's published names and addresses, the transport, and the choices the
 // library leaves to its operator. Defaults are the published values; the
-// main program or a test changes them through InvoiceArea::settings().
+// settings file (settings_file.h) changes them when the library loads, and
+// a test through InvoiceArea::settings().
 #ifndef EINVOICE_INVOICE_SETTINGS_H_
 #define EINVOICE_INVOICE_SETTINGS_H_
 
@@ -48,11 +49,18 @@ struct InvoiceSettings {
 
   // Transport: the certificates that vouch for the servers (empty: the
   // system's store), the header that carries the holder's identification,
-  // and time-outs. Certificate and host name are always verified.
+  // time-outs and the longest answer taken. Certificate and host name are
+  // always verified; plain http is spoken only to a loopback address unless
+  // allowed here.
   std::string ca_file;
   std::string holder_header = "RUT";
   long connect_timeout_ms = 15'000;
   long timeout_ms = 120'000;
+  long max_response_bytes = 64L << 20;
+  bool allow_plain_http = false;
+
+  // The shortest RSA key a certificate may have.
+  long min_rsa_bits = 2048;
 
   // Certificate loading. An empty password opens the key container with
   // the certificate's base name as its password while this is true.
