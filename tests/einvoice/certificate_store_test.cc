@@ -238,6 +238,7 @@ TEST_F(CertificateStoreTest, AKeyShorterThanTheFloorIsRefused) {
   CopyCompany();
   area.settings().min_rsa_bits = 4096;
   EXPECT_EQ(XCrypCreate(area, Work("empresa.pem"), kPassword), "");
+  ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back(), "La clave del Certificado tiene 2048 bits; se requieren al menos 4096");
 }
 
