@@ -1,7 +1,7 @@
 #include "einvoice/complement_encryption.h"
 
 #include "einvoice/app_routines.h"
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "platform/pki/certificate.h"
 #include "platform/pki/cipher.h"
 #include "platform/pki/codec.h"

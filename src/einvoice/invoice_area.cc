@@ -1,8 +1,8 @@
 #include "einvoice/invoice_area.h"
 
 #include "einvoice/register_einvoice.h"
-#include "einvoice/sdt_catalogue.h"
-#include "einvoice/sdt_types.h"
+#include "einvoice/types/sdt_catalogue.h"
+#include "einvoice/types/sdt_types.h"
 #include "einvoice/settings_file.h"
 #include "einvoice/x_crypto_utils.h"
 #include "platform/runtime/text.h"

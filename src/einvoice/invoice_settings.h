@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "einvoice/types/type_namespaces.h"
+
 namespace einvoice {
 
 // One action of the tax authority's web services (soap_call.h).
@@ -27,10 +29,9 @@ struct SoapAction {
 // The nine actions of the reception and query services.
 std::vector<SoapAction> DefaultSoapActions();
 
-struct InvoiceSettings {
-  // Namespaces of the tax authority's CFE schema and web services.
-  std::string cfe_namespace = "http://cfe.dgi.gub.uy";
-  std::string ws_namespace = "http://dgi.gub.uy";
+// The namespaces of the tax authority's CFE schema and web services are
+// the base's, cfe_namespace and ws_namespace.
+struct InvoiceSettings : TypeNamespaces {
 
   // Endpoints. `_dgihomologacion.txt` in the working directory chooses the
   // certification endpoint, the absence of `_dgiprueba.txt` the production

@@ -1,7 +1,7 @@
 // Reading data types from XML: FromXml and FromNode.
 #include <gtest/gtest.h>
 
-#include "einvoice/sdt_value_text.h"
+#include "einvoice/types/sdt_value_text.h"
 #include "platform/xml/xml_document.h"
 #include "sdt_fixture.h"
 #include "support/fault_file_system.h"
