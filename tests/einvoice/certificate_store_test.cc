@@ -230,6 +230,8 @@ TEST_F(CertificateStoreTest, AKeyShorterThanTheFloorIsRefused) {
                        "-passout", std::string("pass:") + kPassword},
                       true)
                   .ok());
+  // The certificate is valid from the second it was made.
+  clock.Set(runtime::SystemClock().UtcNow());
   EXPECT_EQ(XCrypCreate(area, pem, kPassword), "");
   EXPECT_EQ(area.crypto(), nullptr);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"La clave del Certificado tiene 1024 bits; se requieren al menos 2048"});
