@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/runtime.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
 #include "reorg/reorg_programs.h"

@@ -1,7 +1,7 @@
 #include "reorg/xbase_table_engine.h"
 
 #include "platform/runtime/error.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/record_copier.h"
 #include "platform/xbase/table.h"
 #include "reorg/desc_keys.h"

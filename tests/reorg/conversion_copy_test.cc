@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"

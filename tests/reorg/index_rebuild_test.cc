@@ -25,7 +25,7 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/creation_drivers.h"
 #include "reorg/forwarding_table_engine.h"

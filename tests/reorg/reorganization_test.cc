@@ -8,7 +8,7 @@
 
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "reorg/create_program.h"
 #include "reorg/index_program.h"
 #include "reorg/xbase_table_engine.h"

@@ -17,7 +17,7 @@
 #include "fake_table_engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/xbase/environment.h"
 #include "reorg/tz_reorg_window.h"
 #include "reorg/tzreorgw.h"

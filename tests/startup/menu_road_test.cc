@@ -13,7 +13,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/text.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/reorg_area.h"
 #include "reorg/tz_reorg_window.h"

@@ -26,7 +26,7 @@
 
 #include "platform/runtime/file_resolver.h"
 #include "platform/runtime/value.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
 
