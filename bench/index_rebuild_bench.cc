@@ -25,13 +25,14 @@
 #include "bench_figures.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/forwarding_table_engine.h"
+#include "reorg/desc_keys.h"
 #include "reorg/indexed_tables.h"
 #include "reorg/reorg_programs.h"
-#include "reorg/xbase_table_engine.h"
+#include "timing_file_system.h"
 
 namespace {
 
@@ -93,45 +94,6 @@ bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long r
   return Check(env.Close(), "close " + index.table);
 }
 
-// The engine, with the time spent in each kind of call added up.
-class TimedEngine : public reorg::ForwardingTableEngine {
- public:
-  explicit TimedEngine(reorg::TableEngine& e) : ForwardingTableEngine(e) {}
-  double open = 0, close = 0, pack = 0, build = 0;
-
-  xbase::Status Open(std::string_view n, const reorg::OpenOptions& o) override {
-    return Timed(&open, [&] { return ForwardingTableEngine::Open(n, o); });
-  }
-  xbase::Status CloseCurrent() override {
-    return Timed(&close, [&] { return ForwardingTableEngine::CloseCurrent(); });
-  }
-  xbase::Status CloseAll() override {
-    return Timed(&close, [&] { return ForwardingTableEngine::CloseAll(); });
-  }
-  xbase::Status Pack() override {
-    return Timed(&pack, [&] { return ForwardingTableEngine::Pack(); });
-  }
-  xbase::Status BuildTag(std::string_view t, std::string_view k) override {
-    return Timed(&build, [&] { return ForwardingTableEngine::BuildTag(t, k); });
-  }
-  size_t BuildTags(const std::vector<TagBuild>& t) override {
-    Clock::time_point start = Clock::now();
-    size_t n = ForwardingTableEngine::BuildTags(t);
-    build += Seconds(start);
-    return n;
-  }
-  void Reset() { open = close = pack = build = 0; }
-
- private:
-  template <class F>
-  xbase::Status Timed(double* sum, F&& call) {
-    Clock::time_point t = Clock::now();
-    xbase::Status s = call();
-    *sum += Seconds(t);
-    return s;
-  }
-};
-
 struct Run {
   double wall = 0, cpu = 0;
   long messages = 0;
@@ -177,16 +139,15 @@ int main(int argc, char** argv) {
     xbase::KeyFunctions functions;
     reorg::RegisterDescKeyFunctions(functions);
     auto env = xbase::Environment::Main(rt.files());
-    reorg::XbaseTableEngine xbase_engine(*env, functions);
-    TimedEngine engine(xbase_engine);
-    reorg::Context ctx{rt, engine, nullptr, nullptr};
+    env->set_index_opener(xbase::CdxIndexOpener(functions));
+    reorg::Context ctx(rt, *env, functions);
     long messages = 0;
     rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
       ++messages;
       return Value();
     });
     reorg::RegisterReorgPrograms(ctx);
-    reorg::RegisterCreationDrivers(rt, engine);
+    reorg::RegisterCreationDrivers(ctx);
 
     Clock::time_point t = Clock::now();
     long total = 0;
@@ -211,12 +172,16 @@ int main(int argc, char** argv) {
     ok = first.ok;
     for (int i = 0; i < runs && ok; ++i) {
       ResetPeak();
-      engine.Reset();
+      bench::TimingFileSystem files;
+      runtime::SetFileSystem(&files);
       const Run again = Rebuild(rt, &messages);
+      runtime::SetFileSystem(nullptr);
       ok = again.ok;
       Report(whole ? "whole database" : big_table.c_str(), first, again);
-      std::printf("  of which      open %.3f s, close %.3f s, pack %.3f s, tags %.3f s\n",
-                  engine.open, engine.close, engine.pack, engine.build);
+      const std::vector<bench::Event>& e = files.events();
+      std::printf("  of which      open/close %.3f s, write %.3f s, flush %.3f s, rename/remove %.3f s\n",
+                  bench::SecondsIn(e, "oc"), bench::SecondsIn(e, "wt"), bench::SecondsIn(e, "sd"),
+                  bench::SecondsIn(e, "rx"));
     }
   }
   std::filesystem::remove_all(root);

@@ -12,7 +12,7 @@
 namespace reorg {
 
 void RegisterReorgPrograms(const Context& ctx) {
-  RegisterDescKeyFunctions(ctx.rt.registry(), ctx.rt.dispatcher());
+  RegisterDescKeyPrograms(ctx.rt.registry(), ctx.rt.dispatcher());
   RegisterCreatePrograms(ctx, catalog::TableDefinitions());
   RegisterCreatePrograms(ctx, ReorgTableDefinitions());
   RegisterIndexPrograms(ctx, catalog::IndexDefinitions());

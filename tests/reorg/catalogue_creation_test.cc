@@ -15,7 +15,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/environment.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/xbase_table_engine.h"
+#include "reorg/reorg_steps.h"
 #include "reorg_fixture.h"
 #include "support/command.h"
 
@@ -29,14 +29,14 @@ using ::testing::ElementsAreArray;
 // What the table file stores for a field row: the first 10 characters of
 // the name, the declared width and decimals, except that a memo field takes
 // 4 bytes (its block number) and a date-time field 8 without decimals.
-FieldInfo StoredField(const FieldDefinition& f) {
-  FieldInfo s{runtime::ToUpperAscii(f.name.substr(0, 10)), f.type, f.width, f.decimals};
+xbase::Field StoredField(const FieldDefinition& f) {
+  xbase::Field s{runtime::ToUpperAscii(f.name.substr(0, 10)), f.type, f.width, f.decimals};
   if (f.type == 'M') s.width = 4;
   if (f.type == 'T') s.decimals = 0;
   return s;
 }
 
-std::string Describe(const FieldInfo& f) {
+std::string Describe(const xbase::Field& f) {
   std::ostringstream s;
   s << f.name << " " << f.type << " " << f.width << " " << f.decimals;
   return s.str();
@@ -49,19 +49,12 @@ bool HasMemo(const TableDefinition& t) {
 
 class CatalogueCreationTest : public ::testing::Test, public RunFixture {
  protected:
-  CatalogueCreationTest() : env(xbase::Environment::Main(rt().files())), engine(*env, functions) {
-    Start(engine);
-    RegisterCreationDrivers(rt(), engine);
-  }
+  CatalogueCreationTest() { RegisterCreationDrivers(ctx()); }
   void Create() {
     const runtime::CallResult r = rt().registry().Run("create");
     ASSERT_TRUE(r.ok()) << r.error.message;
     ASSERT_TRUE(reporter.errors.empty());
   }
-
-  std::unique_ptr<xbase::Environment> env;
-  xbase::KeyFunctions functions;
-  XbaseTableEngine engine;
 };
 
 TEST_F(CatalogueCreationTest, CreateAnnouncesTheLockAndThenEveryTableInAscendingNumber) {
@@ -89,21 +82,15 @@ TEST_F(CatalogueCreationTest, EveryTableIsEmptyWithItsFieldsAndOnlyMemoTablesHav
   EXPECT_EQ(memo_tables, 7);
   EXPECT_THAT(FilesIn(dir()), ElementsAreArray(files));  // and no index file
 
-  EXPECT_FALSE(engine.IsOpen("ACREED"));  // each program closed its table
+  EXPECT_FALSE(env().Used("ACREED"));  // each program closed its table
   for (const TableDefinition& t : catalog::TableDefinitions()) {
     SCOPED_TRACE(t.program);
-    xbase::Result<uint32_t> records = engine.CountRecords(t.table);
-    ASSERT_TRUE(records.ok());
-    EXPECT_EQ(records.value(), 0u);
-    ASSERT_TRUE(engine.Open(t.table, {}).ok());
-    xbase::Result<std::vector<FieldInfo>> fields = engine.Fields();
-    ASSERT_TRUE(fields.ok());
+    EXPECT_TRUE(Records(t.table).empty());
     std::vector<std::string> got, want;
-    for (const FieldInfo& f : fields.value()) got.push_back(Describe(f));
+    for (const xbase::Field& f : FieldsOf(t.table)) got.push_back(Describe(f));
     for (const FieldDefinition& f : t.fields) want.push_back(Describe(StoredField(f)));
     EXPECT_THAT(got, ElementsAreArray(want));
   }
-  ASSERT_TRUE(engine.CloseAll().ok());
 }
 
 TEST_F(CatalogueCreationTest, PythonDbfReadsEveryTableAsDefined) {
@@ -116,7 +103,7 @@ TEST_F(CatalogueCreationTest, PythonDbfReadsEveryTableAsDefined) {
   for (const TableDefinition* t : by_name) {
     expected += t->table + " records 0\n";
     for (const FieldDefinition& f : t->fields) {
-      FieldInfo s = StoredField(f);
+      xbase::Field s = StoredField(f);
       s.name = runtime::ToLowerAscii(s.name);
       expected += t->table + " " + Describe(s) + "\n";
     }
