@@ -6,8 +6,8 @@
 //   index_rebuild_bench [records per table] [big table] [big records] [runs]
 //                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
 //
-// The tables are made as reorg::IndexedTableLayout gives them: from their
-// definitions, and from their keys where no create program makes them. Each
+// The tables are made by reorg::MakeIndexedTable: from their definitions,
+// and from their keys where no create program makes them. Each
 // database is made first and indexed once, outside the measured run, so
 // that the run erases and rebuilds every index file as it would on a
 // user's database. Prints the wall and processor time of each run and the
@@ -18,12 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_figures.h"
-#include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
@@ -49,49 +47,8 @@ bool Check(const xbase::Status& s, const std::string& what) {
   return false;
 }
 
-// A value for a field; about one in eight is blank or empty.
-Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
-  const bool blank = rng() % 8 == 0;
-  switch (f.type) {
-    case 'N': {
-      double top = 1;
-      for (int i = 0; i < f.width - (f.decimals ? f.decimals + 1 : 0) - 1; ++i) top *= 10;
-      double v = blank ? 0 : static_cast<double>(rng() % static_cast<uint64_t>(top));
-      for (int i = 0; i < f.decimals; ++i) v += static_cast<double>(rng() % 10) / 10;
-      return Value::Num(v, f.decimals);
-    }
-    case 'D':
-      return Value::OfDate({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
-                                            static_cast<int32_t>(rng() % 15000)});
-    case 'T':
-      return Value::OfDateTime({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
-                                                static_cast<int32_t>(rng() % 15000),
-                                static_cast<int32_t>(rng() % 86400) * 1000});
-    default: {
-      // A memo holds a short text.
-      const unsigned width = static_cast<unsigned>(f.type == 'M' ? 40 : f.width);
-      std::string s(blank ? 0 : 1 + rng() % width, ' ');
-      for (char& c : s) c = static_cast<char>('A' + rng() % 26);
-      return Value::Text(s);
-    }
-  }
-}
-
 bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long records) {
-  const catalog::TableDefinition layout = reorg::IndexedTableLayout(index);
-  std::vector<xbase::FieldSpec> specs;
-  for (const catalog::FieldDefinition& f : layout.fields) {
-    specs.push_back({f.name, f.type, f.width, f.decimals});
-  }
-  if (!Check(env.Create(index.table, specs), "create " + index.table)) return false;
-  std::mt19937 rng(static_cast<unsigned>(index.number));
-  std::vector<Value> values(layout.fields.size());
-  for (long i = 0; i < records; ++i) {
-    for (size_t f = 0; f < values.size(); ++f) values[f] = Generate(layout.fields[f], rng);
-    if (!Check(env.current().Insert(values), "insert into " + index.table)) return false;
-    if (rng() % 50 == 0 && !Check(env.current().table()->SetDeleted(true), "delete")) return false;
-  }
-  return Check(env.Close(), "close " + index.table);
+  return Check(reorg::MakeIndexedTable(env, index, records), index.table);
 }
 
 struct Run {

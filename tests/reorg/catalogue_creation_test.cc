@@ -1,6 +1,7 @@
 // `create` over the catalogue in an empty directory, with the real table
-// engine: every table made empty with its fields as defined, read back by
-// the engine and by python3-dbf.
+// engine: every table made empty with its fields as defined (and the field
+// its tag keys where the definition lacks it), read back by the engine and
+// by python3-dbf.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,20 @@ std::string Describe(const xbase::Field& f) {
   std::ostringstream s;
   s << f.name << " " << f.type << " " << f.width << " " << f.decimals;
   return s.str();
+}
+
+// The tables whose tag keys a field their definition lacks are created
+// with it too, at the end.
+const std::map<std::string, FieldDefinition> kKeyedFields = {
+    {"REJPE", {"RjCodHade", 'N', 3, 0}},
+    {"REJHD", {"RjCodHade", 'N', 3, 0}},
+    {"ESTCUR", {"EcFecha", 'D', 8, 0}},
+};
+
+std::vector<FieldDefinition> CreatedFields(const TableDefinition& t) {
+  std::vector<FieldDefinition> fields = t.fields;
+  if (auto it = kKeyedFields.find(t.table); it != kKeyedFields.end()) fields.push_back(it->second);
+  return fields;
 }
 
 bool HasMemo(const TableDefinition& t) {
@@ -88,7 +103,7 @@ TEST_F(CatalogueCreationTest, EveryTableIsEmptyWithItsFieldsAndOnlyMemoTablesHav
     EXPECT_TRUE(Records(t.table).empty());
     std::vector<std::string> got, want;
     for (const xbase::Field& f : FieldsOf(t.table)) got.push_back(Describe(f));
-    for (const FieldDefinition& f : t.fields) want.push_back(Describe(StoredField(f)));
+    for (const FieldDefinition& f : CreatedFields(t)) want.push_back(Describe(StoredField(f)));
     EXPECT_THAT(got, ElementsAreArray(want));
   }
 }
@@ -102,7 +117,7 @@ TEST_F(CatalogueCreationTest, PythonDbfReadsEveryTableAsDefined) {
   std::string expected;
   for (const TableDefinition* t : by_name) {
     expected += t->table + " records 0\n";
-    for (const FieldDefinition& f : t->fields) {
+    for (const FieldDefinition& f : CreatedFields(*t)) {
       xbase::Field s = StoredField(f);
       s.name = runtime::ToLowerAscii(s.name);
       expected += t->table + " " + Describe(s) + "\n";
