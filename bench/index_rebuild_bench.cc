@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
@@ -30,6 +31,7 @@
 #include "reorg/desc_keys.h"
 #include "reorg/indexed_tables.h"
 #include "reorg/reorg_programs.h"
+#include "reorg/road_programs.h"
 #include "timing_file_system.h"
 
 namespace {
@@ -63,7 +65,7 @@ Run Rebuild(runtime::Runtime& rt, long* messages) {
   const Value rebuild = Value::Logical(false);
   Clock::time_point t = Clock::now();
   const double cpu = CpuSeconds();
-  const runtime::CallResult r = rt.registry().Run("chkindx", runtime::Args(&rebuild, 1));
+  const runtime::CallResult r = rt.registry().Run(reorg::kChkindxProgram, runtime::Args(&rebuild, 1));
   Run run{Seconds(t), CpuSeconds() - cpu, *messages, r.ok()};
   if (!r.ok()) std::fprintf(stderr, "chkindx: %s\n", r.error.message.c_str());
   return run;
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     env->set_index_opener(xbase::CdxIndexOpener(functions));
     reorg::Context ctx(rt, *env, functions);
     long messages = 0;
-    rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
+    rt.registry().Register("", runtime::kMessageProgram, [&messages](runtime::Args) {
       ++messages;
       return Value();
     });

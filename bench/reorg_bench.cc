@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   auto env = xbase::Environment::Main(rt.files());
   env->set_index_opener(xbase::CdxIndexOpener(functions));
   reorg::Context ctx(rt, *env, functions);
-  rt.registry().Register("", "tz_msgw", [](runtime::Args) { return Value(); });
+  rt.registry().Register("", runtime::kMessageProgram, [](runtime::Args) { return Value(); });
   reorg::RegisterReorgPrograms(ctx);
   rt.values().Set("tzreadevents", Value::Logical(false));
 

@@ -1,12 +1,13 @@
 #include "reorg/context.h"
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
 
 void Context::Message(std::string_view text) const {
   const runtime::Value arg = runtime::Value::Text(std::string(text));
-  rt.registry().Call("tz_msgw", runtime::Args(&arg, 1));
+  rt.registry().Call(runtime::kMessageProgram, runtime::Args(&arg, 1));
 }
 
 void Context::Fail(int number, std::string message) const {

@@ -23,6 +23,7 @@
 #ifndef REORG_CONVERSION_PROGRAM_H_
 #define REORG_CONVERSION_PROGRAM_H_
 
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& 
 // which applies nothing (unless the run has its own).
 void RegisterConversionPrograms(const Context& ctx,
                                 const std::vector<ConversionDefinition>& conversions);
+
+// The application's data-session program, stood in for when it is not there.
+constexpr std::string_view kDataSessionProgram = "tz_dsset";
 
 }  // namespace reorg
 

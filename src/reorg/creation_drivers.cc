@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/program_names.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_steps.h"
+#include "reorg/road_programs.h"
+#include "shell/register_shell.h"
 
 namespace reorg {
 
@@ -22,15 +25,15 @@ void CallWith(runtime::Runtime& rt, std::string_view name, const Value& arg) {
 void Createdb() {}
 
 void Create(runtime::Runtime& rt) {
-  CallWith(rt, "tz_msgw", Value::Text(std::string(kLockMessage)));
-  rt.registry().Call("tzlock");
+  CallWith(rt, runtime::kMessageProgram, Value::Text(std::string(kLockMessage)));
+  rt.registry().Call(kLockProgram);
   for (int n : CreateProgramNumbers()) rt.registry().Call(ProgramName("tzt", n));
 }
 
 void Indices(runtime::Runtime& rt) {
-  CallWith(rt, "tzauxwin", Value::Text("SET"));
-  CallWith(rt, "chkindx", Value::Logical(false));
-  CallWith(rt, "tzauxwin", Value::Text("RESET"));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("SET"));
+  CallWith(rt, kChkindxProgram, Value::Logical(false));
+  CallWith(rt, shell::kWaitWindowProgram, Value::Text("RESET"));
 }
 
 void Chkindx(const Context& ctx, const Value& tzidxchk) {
@@ -44,19 +47,19 @@ void Chkindx(const Context& ctx, const Value& tzidxchk) {
 void RegisterCreationDrivers(const Context& ctx) {
   runtime::Runtime& rt = ctx.rt;
   runtime::Registry& r = rt.registry();
-  r.Register("", "createdb", [](runtime::Args) {
+  r.Register("", kCreateDbProgram, [](runtime::Args) {
     Createdb();
     return Value();
   });
-  r.Register("", "create", [&rt](runtime::Args) {
+  r.Register("", kCreateProgram, [&rt](runtime::Args) {
     Create(rt);
     return Value();
   });
-  r.Register("", "indices", [&rt](runtime::Args) {
+  r.Register("", kIndicesProgram, [&rt](runtime::Args) {
     Indices(rt);
     return Value();
   });
-  r.Register("", "chkindx", [&ctx](runtime::Args args) {
+  r.Register("", kChkindxProgram, [&ctx](runtime::Args args) {
     Chkindx(ctx, args.empty() ? Value() : args[0]);
     return Value();
   });

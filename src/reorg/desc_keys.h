@@ -41,6 +41,9 @@ void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& d
 // unchanged, and so does a tzddesc argument that is not a date.
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
 
+constexpr std::string_view kTzdescProgram = "tzdesc";
+constexpr std::string_view kTzddescProgram = "tzddesc";
+
 }  // namespace reorg
 
 #endif  // REORG_DESC_KEYS_H_

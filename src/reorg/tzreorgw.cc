@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
@@ -55,13 +56,13 @@ void ReorgWindows::TzUpgrw() {
 
 void ReorgWindows::Register() {
   runtime::Registry& r = rt_.registry();
-  r.Register("", "tzreorgw", [this](runtime::Args args) {
+  r.Register("", kReorgWindowProgram, [this](runtime::Args args) {
     auto text = [&](size_t i) {
       return i < args.size() && args[i].is_text() ? args[i].text() : std::string();
     };
     return Value::Logical(Tzreorgw(text(0), text(1)));
   });
-  r.Register("", "tz_upgrw", [this](runtime::Args) {
+  r.Register("", runtime::kUpgradeProgram, [this](runtime::Args) {
     TzUpgrw();
     return Value();
   });

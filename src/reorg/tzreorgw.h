@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
@@ -37,6 +38,9 @@
 #include "shell/system.h"
 
 namespace reorg {
+
+// tz_upgrw is runtime::kUpgradeProgram.
+constexpr std::string_view kReorgWindowProgram = "tzreorgw";
 
 class ReorgWindows {
  public:

@@ -170,11 +170,11 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
 
 void RegisterExport(System& system) {
   runtime::Registry& r = system.rt().registry();
-  r.Register("", "tz_expow", [&system](runtime::Args) {
+  r.Register("", kExportProgram, [&system](runtime::Args) {
     TzExpow(system);
     return Value();
   });
-  r.Register("", "tz_expcopy", [&system](runtime::Args a) {
+  r.Register("", kExportCopyProgram, [&system](runtime::Args a) {
     if (a.size() < 3 || !a[0].is_logical() || !a[1].is_logical() || !a[2].is_text()) {
       runtime::BadArgument(system.rt().dispatcher());
     }

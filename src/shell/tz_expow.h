@@ -34,6 +34,8 @@ namespace shell {
 
 class System;
 
+constexpr std::string_view kExportProgram = "tz_expow";
+constexpr std::string_view kExportCopyProgram = "tz_expcopy";
 constexpr std::string_view kExportWindow = "_wexport";
 constexpr std::string_view kExportReportFile = "expt.err";
 constexpr std::string_view kApplicationFile = "CREATE.PRG";

@@ -187,7 +187,7 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
 }
 
 void RegisterMenuLoader(System& system) {
-  system.rt().registry().Register("", "tz_ldmnu", [&system](runtime::Args args) {
+  system.rt().registry().Register("", kMenuLoaderProgram, [&system](runtime::Args args) {
     MenuLoader(system).Load(runtime::TextArg(system.rt().dispatcher(), args, 0));
     return Value();
   });

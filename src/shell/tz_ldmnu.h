@@ -42,6 +42,8 @@ namespace shell {
 
 class System;
 
+constexpr std::string_view kMenuLoaderProgram = "tz_ldmnu";
+
 constexpr std::string_view kProgressWindow = "_wtzutil";
 constexpr std::string_view kProgressTitle = " TZ UTILS ";
 constexpr std::string_view kProgressWindowExists = "Window already exist( tzutil )";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/key_codes.h"
 #include "shell/language.h"
@@ -164,7 +165,7 @@ void TzMainForm::OptionSelected(const std::string& key) {
     // the general case, reported, after which the window goes on.
     (void)system_.rt().registry().Run(key);
   }
-  if (key == "TZ_UPGRW" || key == "TZ_CREAW") ReleaseAll();
+  if (key == runtime::ToUpperAscii(runtime::kUpgradeProgram) || key == "TZ_CREAW") ReleaseAll();
 }
 
 bool TzMainForm::KeyPressed(int code) {

@@ -28,7 +28,7 @@ TEST_F(WindowTest, GeometryMembersAndCaptions) {
   EXPECT_EQ(MemberRect(*w, "okbutton").height(), 21);
   EXPECT_EQ(MemberRect(*w, "cancelbutton").topLeft(), QPoint(120, 375));
   EXPECT_EQ(MemberRect(*w, "cancelbutton").height(), 21);
-  QWidget* label = f.impl().Find("messagetext")->widget;
+  QWidget* label = ui::MemberWidget(f, "messagetext");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->font().pointSizeF(), 10);
   EXPECT_EQ(Status(*w), "");

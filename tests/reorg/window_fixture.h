@@ -16,7 +16,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_internal.h"
+#include "platform/ui/qt_widgets.h"
 #include "platform/xbase/environment.h"
 #include "reorg/tz_reorg_window.h"
 #include "reorg/tzreorgw.h"
@@ -106,7 +106,7 @@ class WindowTest : public ::testing::Test {
   std::vector<std::string> Rows(const TzReorgWindow& w) { return w.form()->Rows(kListMember); }
   std::string Status(const TzReorgWindow& w) { return w.form()->Text(kStatusMember); }
   QRect MemberRect(TzReorgWindow& w, std::string_view member) {
-    return w.form()->impl().Find(member)->widget->geometry();
+    return ui::MemberWidget(*w.form(), member)->geometry();
   }
   std::vector<std::string> SuccessRows() {
     std::vector<std::string> rows = kStepLines;

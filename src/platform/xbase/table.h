@@ -215,6 +215,8 @@ class Table : public RecordView {
   Status SharedWriteCurrent();
   void Touch();
   uint8_t* SlotFor(uint32_t recno);
+  Status TryLock(uint64_t offset, uint64_t length);
+  bool RecordHeld(uint32_t recno) const;
   bool InWindow(uint32_t recno) const {
     return recno >= win_first_ && recno < win_first_ + win_count_;
   }
@@ -246,8 +248,6 @@ class Table : public RecordView {
   uint32_t dirty_lo_ = 0, dirty_hi_ = 0;  // changed records in the window
   uint8_t* cur_ = nullptr;
   uint32_t recno_ = 0;
-  Status TryLock(uint64_t offset, uint64_t length);
-  bool RecordHeld(uint32_t recno) const;
   std::vector<uint32_t> record_locks_;
   bool file_locked_ = false;
   const Settings* settings_ = nullptr;
