@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/aside_file.h"
 #include "platform/runtime/program_names.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_steps.h"
@@ -40,6 +41,7 @@ void Chkindx(const Context& ctx, const Value& tzidxchk) {
   const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
   ctx.tables().settings().confirm_overwrite = false;
   ctx.Do([&] { return ctx.tables().CloseAll(); });
+  ctx.Do([&] { return runtime::RemoveLeftoverAsideFiles(ctx.rt.files()); });
   for (int n : IndexProgramNumbers()) CallWith(ctx.rt, ProgramName("tzi", n), flag);
   ctx.Do([&] { return ctx.tables().CloseAll(); });
 }

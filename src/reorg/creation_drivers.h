@@ -6,7 +6,8 @@
 //                     in ascending table number
 //   indices           tzauxwin("SET"), chkindx(false), tzauxwin("RESET")
 //   chkindx(tzidxchk) confirmations off (for the rest of the run), all
-//                     tables closed, every index program tzi#### in
+//                     tables closed, the aside files of runs that are
+//                     over removed, every index program tzi#### in
 //                     ascending table number with the caller's flag, all
 //                     tables closed
 //

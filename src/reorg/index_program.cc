@@ -52,9 +52,20 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   const std::string cdx = IndexFile(table);
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
-    ctx.Do([&] { return Open(ctx, table, false); });
+    // An index file that does not open as one is erased and built like a
+    // missing one.
+    std::string damaged;
+    ctx.Do([&] {
+      xbase::UseOptions use;
+      use.mode = xbase::OpenMode::kExclusive;
+      use.ignore_damaged_index = true;
+      xbase::Status s = ctx.tables().Use(table, use);
+      damaged = s.ok() ? ctx.area().table()->damaged_index() : "";
+      return s;
+    });
     ctx.Do([&] { return ctx.tables().Close(); });
     ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    if (!damaged.empty()) ctx.Message("Rehaciendo el índice dañado " + damaged + " ...");
   }
   ctx.Do([&] { return Open(ctx, table, true); });
   if (!check) ctx.Do([&] { return ctx.area().Pack(); });

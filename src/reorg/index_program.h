@@ -5,7 +5,9 @@
 //
 // Rebuild mode (false):
 //   1. when TABLE.CDX exists: open the table exclusively, close it, erase
-//      the index file
+//      the index file; an index file that does not open as a valid index
+//      does not stop the open, and "Rehaciendo el índice dañado FILE ..."
+//      says it is built anew
 //   2. open the table exclusively in the current work area, without the
 //      structural index its header may still name
 //   3. pack
