@@ -17,8 +17,8 @@
 #include "platform/xbase/environment.h"
 #include "platform/xbase/table.h"
 #include "reorg/context.h"
-#include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"
+#include "support/reorg_run.h"
 
 namespace {
 
@@ -44,11 +44,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
 
   runtime::Runtime rt(dir);
-  xbase::KeyFunctions functions;
-  reorg::RegisterDescKeyFunctions(functions);
-  auto env = xbase::Environment::Main(rt.files());
-  env->set_index_opener(xbase::CdxIndexOpener(functions));
-  reorg::Context ctx(rt, *env, functions);
+  testsupport::ReorgRun run(rt);
+  xbase::Environment* env = &run.env();
+  const xbase::KeyFunctions& functions = run.functions();
+  reorg::Context& ctx = run.ctx();
   rt.registry().Register("", runtime::kMessageProgram, [](runtime::Args) { return Value(); });
   reorg::RegisterReorgPrograms(ctx);
   rt.values().Set("tzreadevents", Value::Logical(false));

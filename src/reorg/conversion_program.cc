@@ -212,10 +212,7 @@ class ConversionRun {
                                              const std::function<bool()>& go_on,
                                              xbase::CopyProgress* progress) {
     xbase::WorkArea& from = ctx_.area();
-    if (!from.used()) {
-      return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                            runtime::err::kNoTableOpen);
-    }
+    if (xbase::Status s = NeedTable(from); !s.ok()) return s;
     xbase::WorkArea* to = ctx_.tables().Find(def_.new_table);
     if (to == nullptr || to == &from) return xbase::CopyStop::kUnsupported;
     // Both held by this run alone: nobody else sees the copy half-way.
@@ -250,10 +247,7 @@ class ConversionRun {
     ctx_.Do([&] { return ctx_.tables().Select(def_.new_table); });
     ctx_.Do([&]() -> xbase::Status {
       const xbase::WorkArea& area = ctx_.area();
-      if (!area.used()) {
-        return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                              runtime::err::kNoTableOpen);
-      }
+      if (xbase::Status s = NeedTable(area); !s.ok()) return s;
       for (const xbase::Field& f : area.table()->fields()) {
         if (!f.is_system()) fields.push_back(f);
       }

@@ -23,8 +23,8 @@
 #ifndef REORG_CONVERSION_PROGRAM_H_
 #define REORG_CONVERSION_PROGRAM_H_
 
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +32,8 @@
 #include "reorg/context.h"
 
 namespace reorg {
+
+// The application's table-environment procedure, a stand-in here.
 
 struct ConversionDefinition {
   std::string program;      // "c474"

@@ -1,5 +1,5 @@
 // The names of the programs the roads run one after another: the
-// reorganization steps and the creation drivers.
+// reorganization steps, the creation drivers and the index-rebuild drivers.
 #ifndef REORG_ROAD_PROGRAMS_H_
 #define REORG_ROAD_PROGRAMS_H_
 

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/memvar_file.h"
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 #include "shell/command_window.h"
 #include "shell/main_menu.h"
 #include "shell/runtime_library.h"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
-#include "reorg/program_numbers.h"
 #include "recording_programs.h"
+#include "reorg/index_drivers.h"
+#include "reorg/program_numbers.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +27,8 @@ class DriversTest : public ::testing::Test {
  protected:
   DriversTest() : rt("/nonexistent"), programs(calls), ctx{rt, programs.tables(), functions} {
     rt.dispatcher().SetReporter(&reporter);
-    RegisterCreationDrivers(ctx);
+    RegisterCreationDrivers(rt);
+    RegisterIndexDrivers(ctx);
     for (const char* name : {"tz_msgw", "tzlock", "tzauxwin"}) Program(name);
   }
   void Program(const std::string& name) { programs.Register(rt.registry(), name); }

@@ -28,13 +28,14 @@
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
-#include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/index_program.h"
+#include "reorg/index_drivers.h"
+#include "reorg/program_numbers.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"
 #include "support/foreign_lock.h"
+#include "support/indexed_tables.h"
 
 namespace reorg {
 namespace {
@@ -201,7 +202,7 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
   IndexRebuildTest()
       : no_flush(NoFlush()), env(&RunFixture::env()) {
     runtime::SetFileSystem(&no_flush);
-    RegisterCreationDrivers(ctx());
+    RegisterIndexDrivers(ctx());
     rt().registry().Register("", "tzauxwin", [](runtime::Args) { return Value(); });
   }
 

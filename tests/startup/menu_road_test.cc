@@ -16,7 +16,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_area.h"
 #include "reorg/tz_reorg_window.h"
 #include "road_runs.h"
@@ -24,6 +24,7 @@
 #include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
+#include "shell/window_names.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
 #include "support/loop_guard.h"
@@ -100,7 +101,7 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
     // The option runs inside the main window's handler; its window's loop
     // nests there.
     QTimer::singleShot(0, [&] {
-      ui::Form* reorg = desktop.forms().Find(reorg::kReorgWindowName);
+      ui::Form* reorg = desktop.forms().Find(shell::kReorgWindowForm);
       window_seen = reorg != nullptr && reorg->visible();
       main_tables_in_force = &sys.current_tables() == tables.get();
       if (reorg != nullptr) reorg->Click(reorg::kCancelMember);

@@ -87,10 +87,6 @@ bool HasByteOrderMark(std::string_view b) {
   return (b.size() >= 2 && ((b[0] == '\xFE' && b[1] == '\xFF') || (b[0] == '\xFF' && b[1] == '\xFE')));
 }
 
-// The first child of `n`; none under an entity reference, whose child in
-// libxml2 is the entity's declaration, not a node of the tree.
-xmlNodePtr FirstChild(const xmlNode* n) { return n->type == XML_ENTITY_REF_NODE ? nullptr : n->children; }
-
 }  // namespace
 
 Document::~Document() { xmlFreeDoc(doc_); }
@@ -116,6 +112,13 @@ std::unique_ptr<Document> Document::Parse(std::string_view bytes, std::string* e
     if (error) *error = "no root element";
     return nullptr;
   }
+  // A document type declaration is the only way to entities and outside
+  // loads; no document the program reads has one.
+  if (xmlGetIntSubset(doc) != nullptr) {
+    xmlFreeDoc(doc);
+    if (error) *error = "document type declaration not accepted";
+    return nullptr;
+  }
   return std::unique_ptr<Document>(new Document(doc));
 }
 
@@ -129,6 +132,12 @@ std::string Node::tag_name() const {
   return name;
 }
 
+std::string Node::local_name() const { return Str(node_->name); }
+
+std::string Node::namespace_uri() const {
+  return is_element() && node_->ns ? Str(node_->ns->href) : std::string();
+}
+
 std::optional<std::string> Node::attribute(std::string_view name) const {
   if (!is_element()) return std::nullopt;
   const std::string n(name);
@@ -140,26 +149,37 @@ std::optional<std::string> Node::attribute(std::string_view name) const {
 }
 
 std::string Node::text() const {
-  xmlChar* c = xmlNodeGetContent(node_);
-  std::string out = Str(c);
-  xmlFree(c);
+  // The text and CDATA nodes below, in document order; an entity reference
+  // is not followed, so the text is never longer than the document's own.
+  std::string out;
+  const xmlNode* n = node_;
+  while (n != nullptr) {
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+      out += Str(n->content);
+    } else if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != node_ && n->next == nullptr) n = n->parent;
+    n = n == node_ ? nullptr : n->next;
+  }
   return out;
 }
 
 size_t Node::child_count() const {
   size_t n = 0;
-  for (xmlNodePtr c = FirstChild(node_); c; c = c->next) ++n;
+  for (xmlNodePtr c = node_->children; c; c = c->next) ++n;
   return n;
 }
 
 std::vector<Node> Node::children() const {
   std::vector<Node> out;
-  for (xmlNodePtr c = FirstChild(node_); c; c = c->next) out.push_back(Node(c));
+  for (xmlNodePtr c = node_->children; c; c = c->next) out.push_back(Node(c));
   return out;
 }
 
 Node Node::child(size_t i) const {
-  xmlNodePtr c = FirstChild(node_);
+  xmlNodePtr c = node_->children;
   while (c && i > 0) {
     c = c->next;
     --i;
