@@ -1,29 +1,38 @@
-// The index rebuild over a whole database: chkindx in rebuild mode over
-// every table that has an index program, each holding the same number of
-// generated records (1 in 50 marked deleted); then one table of many
-// records with all its tags.
+// The index rebuild: chkindx in rebuild mode over tables that have an index
+// program, each holding the same number of generated records (1 in 50
+// marked deleted).
 //
-//   index_rebuild_bench [records per table] [big table] [big records] [runs]
-//                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
+//   index_rebuild_bench [records per table] [upper|lower] [tables] [runs]
+//                        (defaults 10,000, upper, all and 3)
+//
+// `tables` is "all" (every table with an index program), a number N (the N
+// tables with the most tags) or a table's name; the programs of the other
+// tables do nothing. With "lower" every file of the database carries its
+// name in lower case, as the tables of many a user's directory do.
 //
 // The tables are made as reorg::IndexedTableLayout gives them: from their
 // definitions, and from their keys where no create program makes them. Each
-// database is made first and indexed once, outside the measured run, so
-// that the run erases and rebuilds every index file as it would on a
-// user's database. Prints the wall and processor time of each run and the
-// peak resident memory of the second.
+// database is made first and indexed once, outside the measured runs, so
+// that each run erases and rebuilds every index file as it would on a
+// user's database. Prints per run the wall and processor time, the time of
+// each stage, the time spent waiting for flushes, the directory reads and
+// the peak resident memory.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_figures.h"
 #include "platform/runtime/calendar.h"
+#include "platform/runtime/file_resolver.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
@@ -132,6 +141,64 @@ class TimedEngine : public reorg::ForwardingTableEngine {
   }
 };
 
+// The real file system, with the time spent in flushes added up.
+class FlushTimer : public runtime::PosixFileSystem {
+ public:
+  int Sync(int fd) override {
+    return Timed([&] { return PosixFileSystem::Sync(fd); });
+  }
+  int SyncDirectory(const std::filesystem::path& dir) override {
+    return Timed([&] { return PosixFileSystem::SyncDirectory(dir); });
+  }
+  double seconds() {
+    std::lock_guard<std::mutex> g(mu_);
+    return seconds_;
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> g(mu_);
+    seconds_ = 0;
+  }
+
+ private:
+  template <class F>
+  int Timed(F&& call) {
+    Clock::time_point t = Clock::now();
+    const int r = call();
+    std::lock_guard<std::mutex> g(mu_);
+    seconds_ += Seconds(t);
+    return r;
+  }
+  std::mutex mu_;
+  double seconds_ = 0;
+};
+
+// Every file of `dir` renamed to its name in lower case.
+void LowerCaseNames(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::filesystem::rename(e.path(), dir / n);
+  }
+}
+
+// The tables that `which` names among `all`.
+std::vector<const catalog::IndexDefinition*> Chosen(
+    const std::vector<const catalog::IndexDefinition*>& all, const std::string& which) {
+  if (which == "all") return all;
+  std::vector<const catalog::IndexDefinition*> out;
+  if (!which.empty() && std::isdigit(static_cast<unsigned char>(which[0]))) {
+    out = all;
+    std::stable_sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
+      return a->tags.size() > b->tags.size();
+    });
+    out.resize(std::min(out.size(), static_cast<size_t>(std::atol(which.c_str()))));
+    return out;
+  }
+  for (const catalog::IndexDefinition* d : all)
+    if (d->table == which) out.push_back(d);
+  return out;
+}
+
 struct Run {
   double wall = 0, cpu = 0;
   long messages = 0;
@@ -150,29 +217,20 @@ Run Rebuild(runtime::Runtime& rt, long* messages) {
   return run;
 }
 
-void Report(const char* what, const Run& first, const Run& second) {
-  std::printf("%s\n  first build   %.3f s wall, %.3f s cpu\n", what, first.wall, first.cpu);
-  std::printf("  rebuild       %.3f s wall, %.3f s cpu, %ld messages, peak %ld MB%s\n", second.wall,
-              second.cpu, second.messages, PeakMegabytes(), first.ok && second.ok ? "" : "  FAILED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::atol(argv[1]) : 10'000;
-  const std::string big_table = argc > 2 ? argv[2] : "DEUDOR";
-  const long big_records = argc > 3 ? std::atol(argv[3]) : 1'000'000;
-  const int runs = argc > 4 ? std::atoi(argv[4]) : 1;
-  const std::filesystem::path root =
+  const bool lower = argc > 2 && std::string(argv[2]) == "lower";
+  const std::string which = argc > 3 ? argv[3] : "all";
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+  const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("index-rebuild-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   bool ok = true;
-
-  const std::vector<const catalog::IndexDefinition*> all = reorg::AllIndexDefinitions();
-
-  for (int pass = 0; pass < 2 && ok; ++pass) {
-    const bool whole = pass == 0;
-    const std::filesystem::path dir = root / (whole ? "whole" : "big");
-    std::filesystem::create_directories(dir);
+  {
+    const std::vector<const catalog::IndexDefinition*> all = reorg::AllIndexDefinitions();
+    const std::vector<const catalog::IndexDefinition*> chosen = Chosen(all, which);
     runtime::Runtime rt(dir);
     xbase::KeyFunctions functions;
     reorg::RegisterDescKeyFunctions(functions);
@@ -189,36 +247,43 @@ int main(int argc, char** argv) {
     reorg::RegisterCreationDrivers(rt, engine);
 
     Clock::time_point t = Clock::now();
-    long total = 0;
+    size_t tags = 0;
     for (const catalog::IndexDefinition* d : all) {
-      if (whole) {
+      if (std::find(chosen.begin(), chosen.end(), d) != chosen.end()) {
         ok = ok && Fill(*env, *d, records);
-        total += records;
-      } else if (d->table == big_table) {
-        ok = ok && Fill(*env, *d, big_records);
-        total += big_records;
+        tags += d->tags.size();
       } else {
-        // Only the big table is rebuilt.
         rt.registry().Register("", d->program, [](runtime::Args) { return Value(); });
       }
     }
-    if (!ok) break;
+    ok = ok && Rebuild(rt, &messages).ok;
+    if (ok && lower) {
+      ok = Check(env->CloseAll(), "close");
+      LowerCaseNames(dir);
+    }
     uintmax_t bytes = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) bytes += e.file_size();
-    std::printf("%s: %ld records (%.0f MB) made in %.1f s\n",
-                whole ? "whole database" : big_table.c_str(), total, bytes / 1e6, Seconds(t));
-    const Run first = Rebuild(rt, &messages);
-    ok = first.ok;
+    std::printf("%zu tables of %ld records, %zu tags, %s-case names (%.0f MB), made in %.1f s\n",
+                chosen.size(), records, tags, lower ? "lower" : "upper", bytes / 1e6, Seconds(t));
+
+    FlushTimer flushes;
+    runtime::SetFileSystem(&flushes);
     for (int i = 0; i < runs && ok; ++i) {
       ResetPeak();
       engine.Reset();
-      const Run again = Rebuild(rt, &messages);
-      ok = again.ok;
-      Report(whole ? "whole database" : big_table.c_str(), first, again);
-      std::printf("  of which      open %.3f s, close %.3f s, pack %.3f s, tags %.3f s\n",
-                  engine.open, engine.close, engine.pack, engine.build);
+      flushes.Reset();
+      const size_t reads = runtime::DirectoryReads();
+      const Run r = Rebuild(rt, &messages);
+      ok = r.ok;
+      std::printf("  rebuild  %.3f s wall, %.3f s cpu, %ld messages, peak %ld MB%s\n", r.wall, r.cpu,
+                  r.messages, PeakMegabytes(), ok ? "" : "  FAILED");
+      std::printf("    open %.3f s, close %.3f s, pack %.3f s, tags %.3f s; flushes %.3f s; "
+                  "%zu directory reads\n",
+                  engine.open, engine.close, engine.pack, engine.build, flushes.seconds(),
+                  runtime::DirectoryReads() - reads);
     }
+    runtime::SetFileSystem(nullptr);
   }
-  std::filesystem::remove_all(root);
+  std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }
