@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -496,6 +497,67 @@ TEST_F(IndexRebuildTest, AKeyPartWithoutAnEncodingFailsAfterItsAnnouncement) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
                                                 "Creando el índice DEPADES ..."}));
   EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA"}));
+}
+
+// A disk that fills up at any write of an index file, and stays full: one
+// report, nothing of the rebuild after it, the tables close without a
+// second report and no aside file stays; a rerun on a disk with room
+// builds every tag.
+TEST_F(IndexRebuildTest, AFullDiskAtAnyIndexWriteIsReportedOnceAndStopsTheRebuild) {
+  const std::vector<int> numbers = {14, 70, 1};  // DEPART, SPRF, ACREED
+  std::vector<std::string> programs;
+  for (int n : numbers) {
+    MakeTable(Index(n), LayoutOf(Index(n)));
+    programs.push_back(Index(n).program);
+  }
+  rt().registry().Register("", "rebuild3", [&](runtime::Args) {
+    const Value flag = Value::Logical(false);
+    for (const std::string& p : programs) rt().registry().Call(p, runtime::Args(&flag, 1));
+    return Value();
+  });
+  ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+  ASSERT_TRUE(engine.CloseAll().ok());
+  testing_support::FaultPlan plan = NoFlush();
+  plan.kinds = testing_support::kFaultWrite;
+  plan.file = "*.CDX*";
+  uint64_t writes = 0;
+  {
+    testing_support::FaultFileSystem counting(plan);
+    runtime::SetFileSystem(&counting);
+    ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+    ASSERT_TRUE(engine.CloseAll().ok());
+    writes = counting.points();
+    runtime::SetFileSystem(&no_flush);
+  }
+  ASSERT_GE(writes, numbers.size());
+  for (uint64_t at = 1; at <= writes; ++at) {
+    SCOPED_TRACE("from write " + std::to_string(at));
+    plan.at = at;
+    plan.onwards = true;
+    plan.error = ENOSPC;
+    testing_support::FaultFileSystem full(plan);
+    runtime::SetFileSystem(&full);
+    reporter.errors.clear();
+    messages.clear();
+    const runtime::CallResult r = rt().registry().Run("rebuild3");
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(reporter.errors.size(), 1u);
+    EXPECT_NE(reporter.errors[0].message.find("No space left on device"), std::string::npos)
+        << reporter.errors[0].message;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().rfind("Creando el índice ", 0), 0u) << messages.back();
+    const xbase::Status closed = engine.CloseAll();
+    EXPECT_TRUE(closed.ok()) << closed.message();
+    EXPECT_EQ(reporter.errors.size(), 1u);
+    runtime::SetFileSystem(&no_flush);
+    for (const std::string& f : FilesIn(dir())) EXPECT_EQ(f.find(".~"), std::string::npos) << f;
+    ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+    for (int n : numbers) {
+      std::vector<std::string> want;
+      for (const catalog::TagDefinition& t : Index(n).tags) want.push_back(runtime::ToUpperAscii(t.name));
+      EXPECT_EQ(StoredTags(Index(n).table), want);
+    }
+  }
 }
 
 }  // namespace

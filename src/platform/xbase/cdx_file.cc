@@ -62,15 +62,44 @@ Result<std::unique_ptr<CdxFile>> CdxFile::Open(const std::filesystem::path& path
     return f.status();
   }
   std::unique_ptr<CdxFile> cdx(new CdxFile(path));
-  Result<uint64_t> size = f->Size();
-  if (!size.ok()) return size.status();
-  cdx->image_.resize(static_cast<size_t>(*size));
-  Result<size_t> got = f->ReadSome(0, cdx->image_.data(), cdx->image_.size());
-  if (!got.ok()) return got.status();
-  cdx->image_.resize(*got);  // a file that shrank meanwhile reads as what is there
-  Status s = cdx->ReadDirectory();
+  Status s = cdx->Load(*f);
   if (!s.ok()) return s;
   return cdx;
+}
+
+Status CdxFile::Load(FileHandle& f) {
+  Result<uint64_t> size = f.Size();
+  if (!size.ok()) return size.status();
+  image_.resize(static_cast<size_t>(*size));
+  Result<size_t> got = f.ReadSome(0, image_.data(), image_.size());
+  if (!got.ok()) return got.status();
+  image_.resize(*got);  // a file that shrank meanwhile reads as what is there
+  return ReadDirectory();
+}
+
+Status CdxFile::Revert() {
+  if (image_.empty()) {  // never written
+    tags_.clear();
+    dirty_ = false;
+    own_layout_ = false;
+    return Status::OK();
+  }
+  Result<FileHandle> f = FileHandle::Open(path_, /*writable=*/false);
+  if (!f.ok()) return f.status();
+  std::vector<uint8_t> image = std::move(image_);
+  std::vector<Tag> tags = std::move(tags_);
+  const uint32_t counter = counter_;
+  tags_.clear();
+  Status s = Load(*f);
+  if (!s.ok()) {  // kept as it was
+    image_ = std::move(image);
+    tags_ = std::move(tags);
+    counter_ = counter;
+    return s;
+  }
+  dirty_ = false;
+  own_layout_ = false;
+  return Status::OK();
 }
 
 std::unique_ptr<CdxFile> CdxFile::Create(const std::filesystem::path& path) {
