@@ -91,6 +91,9 @@ Status OpenFailure(int error, const std::filesystem::path& path);
 Status WriteFailure(int error, const std::string& file);
 // file.Commit(), as a status.
 Status CommitAside(runtime::AsideFile& file);
+// Completes the renames that a step about `file` (a table's pack) left
+// half-done in its journal, when there is one.
+Status CompleteJournalOf(const std::filesystem::path& file);
 // runtime::ReplaceFile(path, bytes), as a status.
 Status WriteReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

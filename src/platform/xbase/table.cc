@@ -82,10 +82,12 @@ Result<std::unique_ptr<Table>> Table::Open(const runtime::FileResolver& files,
                                            std::string_view name, const OpenOptions& options) {
   std::string dbf_name = WithDefaultExtension(name, ".DBF");
   std::filesystem::path path = files.PathFor(dbf_name);
+  Status s = CompleteJournalOf(path);
+  if (!s.ok()) return s;
   Result<FileHandle> f = FileHandle::Open(path, !options.read_only);
   if (!f.ok()) return f.status();
   std::unique_ptr<Table> t(new Table());
-  Status s = t->Init(std::move(*f), files, dbf_name, options);
+  s = t->Init(std::move(*f), files, dbf_name, options);
   if (!s.ok()) return s;
   return t;
 }
