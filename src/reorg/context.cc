@@ -5,11 +5,18 @@
 namespace reorg {
 
 void Context::Message(std::string_view text) const {
-  const runtime::Value arg = runtime::Value::Text(std::string(text));
-  rt.registry().Call("tz_msgw", runtime::Args(&arg, 1));
+  auto show = [&r = rt.registry(), arg = runtime::Value::Text(std::string(text))] {
+    r.Call("tz_msgw", runtime::Args(&arg, 1));
+  };
+  if (runtime::CommitQueue* q = runtime::ActiveCommitQueue()) {
+    q->Show(show);
+  } else {
+    show();
+  }
 }
 
 void Context::Fail(int number, std::string message) const {
+  runtime::SettleCommits();
   rt.dispatcher().Raise(runtime::MakeError(number, std::move(message)));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/key_assignments.h"
 #include "platform/xbase/status.h"
@@ -34,13 +35,19 @@ struct Context {
   // The run's key bindings; nullptr when the run has none.
   ui::KeyAssignments* key_assignments = nullptr;
 
-  // Shows one progress line through tz_msgw.
+  // Shows one progress line through tz_msgw (once the changes on the
+  // commit queue before it are made).
   void Message(std::string_view text) const;
   // Runs one engine call as a statement: a failure goes to the error
-  // handler, and the call is retried or the program ends.
+  // handler, after those of the changes on the commit queue before it, and
+  // the call is retried or the program ends.
   template <class F>
   void Do(F&& call) const {
-    rt.dispatcher().Run(std::forward<F>(call));
+    rt.dispatcher().Run([&]() -> runtime::MaybeError {
+      runtime::MaybeError e = ToError(call());
+      if (e) runtime::SettleCommits();
+      return e;
+    });
   }
   // Raises an error of the general case in the running program.
   [[noreturn]] void Fail(int number, std::string message) const;

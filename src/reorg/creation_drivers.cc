@@ -1,9 +1,11 @@
 #include "reorg/creation_drivers.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/commit_queue.h"
 #include "reorg/program_numbers.h"
 
 namespace reorg {
@@ -32,13 +34,49 @@ void Indices(runtime::Runtime& rt) {
   CallWith(rt, "tzauxwin", Value::Text("RESET"));
 }
 
+namespace {
+
+// A failed change of the commit queue goes to the error handler at its
+// place, under the program that made it, and is made again on a retry.
+void HandleFailedChange(runtime::Runtime& rt, runtime::CommitQueue& queue,
+                        const runtime::CommitQueue::Failure& failure) {
+  runtime::Dispatcher& d = rt.dispatcher();
+  d.PushProgram(failure.program);
+  struct Pop {
+    runtime::Dispatcher& d;
+    ~Pop() { d.PopProgram(); }
+  } pop{d};
+  bool first = true;
+  d.Run([&]() -> runtime::MaybeError {
+    if (first) {
+      first = false;
+      return failure.error;
+    }
+    return queue.Redo();
+  });
+}
+
+}  // namespace
+
 void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
   EngineSettings settings = tables.settings();
   settings.safety = false;
   tables.ApplySettings(settings);
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  // In rebuild mode the index files are written, flushed and renamed on a
+  // queue while the next tables are read and built.
+  std::optional<runtime::CommitQueue> queue;
+  if (!flag.IsTrue()) {
+    queue.emplace();
+    queue->program_of = [&rt] { return rt.dispatcher().current_program(); };
+    queue->on_failure = [&rt, &queue](const runtime::CommitQueue::Failure& f) {
+      HandleFailedChange(rt, *queue, f);
+    };
+  }
+  runtime::ScopedCommitQueue in_force(queue ? &*queue : nullptr);
   for (int n : IndexProgramNumbers()) CallWith(rt, ProgramName("tzi", n), flag);
+  runtime::SettleCommits();
   rt.dispatcher().Run([&] { return tables.CloseAll(); });
 }
 

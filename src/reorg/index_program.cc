@@ -8,11 +8,18 @@ namespace reorg {
 void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, bool check) {
   const std::string table = runtime::ToUpperAscii(index.table);
   const std::string cdx = IndexFile(table);
+  runtime::CommitQueue* queue = runtime::ActiveCommitQueue();
+  if (queue != nullptr && queue->Pending(ctx.rt.files().PathFor(cdx))) runtime::SettleCommits();
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
     ctx.Do([&] { return ctx.tables.Open(table, OpenOptions{}); });
     ctx.Do([&] { return ctx.tables.CloseCurrent(); });
-    ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    if (queue != nullptr) {
+      // Made after the changes of the tables before, which may yet fail.
+      queue->Add([files = ctx.rt.files(), cdx] { return files.Erase(cdx); }, ctx.rt.files().PathFor(cdx));
+    } else {
+      ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    }
   }
   OpenOptions open;
   open.without_missing_index = true;

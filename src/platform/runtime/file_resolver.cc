@@ -81,6 +81,7 @@ class Listings {
 
   std::optional<std::string> Match(const fs::path& dir, const std::string& part) {
     std::lock_guard<std::mutex> g(mu_);
+    if (owner_ != ::getpid()) Restart();  // a child reads no event of its parent's
     TakeEvents();
     auto it = by_dir_.find(dir.string());
     if (it == by_dir_.end()) {
@@ -110,7 +111,15 @@ class Listings {
     Names names;
   };
 
-  Listings() { fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
+  Listings() { Restart(); }
+
+  void Restart() {
+    if (fd_ >= 0) ::close(fd_);
+    by_dir_.clear();
+    by_wd_.clear();
+    owner_ = ::getpid();
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
 
   // A watch of `dir` not yet in use for another path, or -1.
   int Watch(const fs::path& dir) {
@@ -182,6 +191,7 @@ class Listings {
   }
 
   std::mutex mu_;
+  pid_t owner_ = 0;
   int fd_ = -1;
   std::unordered_map<std::string, Listing> by_dir_;
   std::unordered_map<int, std::string> by_wd_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_page.h"
@@ -266,7 +268,10 @@ Status CdxFile::Save() {
     Result<TagKeys*> k = Keys(i);
     if (!k.ok()) return k.status();
   }
-  bool only_new = own_layout_ && !image_.empty() && first < tags_.size();
+  // With a commit queue in force the whole file goes aside on the queue,
+  // never written in place where its earlier save may not be made yet.
+  runtime::CommitQueue* queue = runtime::ActiveCommitQueue();
+  bool only_new = queue == nullptr && own_layout_ && !image_.empty() && first < tags_.size();
   for (size_t i = first; i < tags_.size(); ++i) only_new = only_new && tags_[i].header == 0;
   // A save that fails leaves the change counter as it was, as the file.
   const uint32_t counter = counter_;
@@ -277,8 +282,12 @@ Status CdxFile::Save() {
   }
   std::vector<uint8_t> out;
   BuildImage(first, &out);
-  Status s = WriteReplacing(path_, out);
-  if (!s.ok()) {
+  if (queue != nullptr) {
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(out);
+    // Written anew once when it fails, as a build that fails is built
+    // again a tag at a time.
+    queue->Add([path = path_, bytes] { return ToError(WriteReplacing(path, *bytes)); }, path_, true);
+  } else if (Status s = WriteReplacing(path_, out); !s.ok()) {
     counter_ = counter;
     return s;
   }

@@ -62,6 +62,9 @@ class FileHandle {
   Status Sync();
   // Something was written since the last Sync().
   bool needs_sync() const { return unsynced_; }
+  // What was written is on the disk, flushed through another descriptor
+  // (the commit of the aside file this one wrote).
+  void Flushed() { unsynced_ = false; }
 
   // Non-blocking lock of [offset, offset+length): Busy when another open
   // holds a conflicting lock.

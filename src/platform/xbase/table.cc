@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/coding.h"
@@ -154,7 +155,18 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   dbf_ = std::move(dbf);
   if (header_.flags & dbf::kFlagStructuralIndex) {
     index_path_ = files.PathFor(stem_name + ".CDX");
-    if (!std::filesystem::exists(*index_path_)) {
+    // An index file whose erase is on the commit queue is gone already
+    // for an open without it; any other open waits for the queue.
+    bool erased = false;
+    if (runtime::CommitQueue* q = runtime::ActiveCommitQueue(); q && q->Pending(*index_path_)) {
+      if (options.ignore_missing_index) {
+        erased = true;
+        index_path_ = stem_name + ".CDX";
+      } else {
+        runtime::SettleCommits();
+      }
+    }
+    if (erased || !std::filesystem::exists(*index_path_)) {
       if (!options.ignore_missing_index) {
         dbf_.Close();
         return Status::IndexMissing("Structural index file '" + index_path_->filename().string() +

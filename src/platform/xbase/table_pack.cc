@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/rename_journal.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/field_codec.h"
@@ -139,6 +140,8 @@ Status Table::Pack() {
   s = out->WriteAt(0, head.data(), head.size());
   if (!s.ok()) return s;
 
+  // The changes made before this one, which it could not undo, are made.
+  runtime::SettleCommits();
   // Memo file first: a table never points into a memo file it did not write.
   // Both go in as one step, through a journal the next open completes.
   if (memo_aside) {
@@ -152,7 +155,11 @@ Status Table::Pack() {
     if (!s.ok()) return s;
   }
   out->Renamed(dbf_aside.target());
-  if (new_memo) new_memo->file().Renamed(memo_aside->target());
+  out->Flushed();
+  if (new_memo) {
+    new_memo->file().Renamed(memo_aside->target());
+    new_memo->file().Flushed();
+  }
 
   TableFileRenamed(dbf_, *out);
   map_.Reset();

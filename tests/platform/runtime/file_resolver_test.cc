@@ -180,6 +180,8 @@ TEST_F(FileResolverTest, ChangesOfAnotherProcessAfterTheListingAreSeen) {
     ::rename((d / "acreed.cdx").c_str(), (d / "licenc.cdx").c_str());
     ::unlink((d / "medida.dbf").c_str());
     ::rename((d / "acreed.dbf").c_str(), (d / "Acreed.DBF").c_str());
+    // Its own lookups take none of the events this process is to see.
+    (void)FileResolver(d).Find("CONTRAT.DBF");
   });
   auto p = files.Find("CONTRAT.DBF");
   ASSERT_TRUE(p);
