@@ -7,6 +7,7 @@
 
 #include "platform/runtime/commit_queue.h"
 #include "reorg/program_numbers.h"
+#include "reorg/reorg_steps.h"
 
 namespace reorg {
 
@@ -58,14 +59,13 @@ void HandleFailedChange(runtime::Runtime& rt, runtime::CommitQueue& queue,
 
 }  // namespace
 
-void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
+void Chkindx(const Context& ctx, const Value& tzidxchk) {
   const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
-  EngineSettings settings = tables.settings();
-  settings.safety = false;
-  tables.ApplySettings(settings);
-  rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  ctx.tables().settings().confirm_overwrite = false;
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
   // In rebuild mode the index files are written, flushed and renamed on a
   // queue while the next tables are read and built.
+  runtime::Runtime& rt = ctx.rt;
   std::optional<runtime::CommitQueue> queue;
   if (!flag.IsTrue()) {
     queue.emplace();
@@ -77,10 +77,11 @@ void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
   runtime::ScopedCommitQueue in_force(queue ? &*queue : nullptr);
   for (int n : IndexProgramNumbers()) CallWith(rt, ProgramName("tzi", n), flag);
   runtime::SettleCommits();
-  rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
 }
 
-void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
+void RegisterCreationDrivers(const Context& ctx) {
+  runtime::Runtime& rt = ctx.rt;
   runtime::Registry& r = rt.registry();
   r.Register("", "createdb", [](runtime::Args) {
     Createdb();
@@ -94,8 +95,8 @@ void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
     Indices(rt);
     return Value();
   });
-  r.Register("", "chkindx", [&rt, &tables](runtime::Args args) {
-    Chkindx(rt, tables, args.empty() ? Value() : args[0]);
+  r.Register("", "chkindx", [&ctx](runtime::Args args) {
+    Chkindx(ctx, args.empty() ? Value() : args[0]);
     return Value();
   });
 }

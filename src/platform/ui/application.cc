@@ -12,7 +12,7 @@
 
 #include "platform/ui/key_input.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 namespace ui {
 

@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "platform/ui/key_codes.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 namespace ui {
 
