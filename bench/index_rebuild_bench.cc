@@ -3,12 +3,16 @@
 // marked deleted).
 //
 //   index_rebuild_bench [records per table] [upper|lower] [tables] [runs]
-//                        (defaults 10,000, upper, all and 3)
+//                       [preparers]
+//                        (defaults 10,000, upper, all, 3 and the program's)
 //
 // `tables` is "all" (every table with an index program), a number N (the N
 // tables with the most tags) or a table's name; the programs of the other
 // tables do nothing. With "lower" every file of the database carries its
 // name in lower case, as the tables of many a user's directory do.
+// `preparers` is how many index files are written aside and flushed side
+// by side on the commit queue (0: one after another, on the queue's one
+// thread).
 //
 // The tables are made by reorg::MakeIndexedTable: from their definitions,
 // and from their keys where no create program makes them. Each database is
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/file_resolver.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
   const bool lower = argc > 2 && std::string(argv[2]) == "lower";
   const std::string which = argc > 3 ? argv[3] : "all";
   const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (argc > 5) runtime::SetCommitPreparers(static_cast<unsigned>(std::atoi(argv[5])));
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("index-rebuild-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

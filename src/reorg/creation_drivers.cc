@@ -64,11 +64,12 @@ void Chkindx(const Context& ctx, const Value& tzidxchk) {
   ctx.tables().settings().confirm_overwrite = false;
   ctx.Do([&] { return ctx.tables().CloseAll(); });
   // In rebuild mode the index files are written, flushed and renamed on a
-  // queue while the next tables are read and built.
+  // queue while the next tables are read and built; several written aside
+  // and flushed side by side, so that the file system commits them at once.
   runtime::Runtime& rt = ctx.rt;
   std::optional<runtime::CommitQueue> queue;
   if (!flag.IsTrue()) {
-    queue.emplace();
+    queue.emplace(runtime::CommitPreparers());
     queue->program_of = [&rt] { return rt.dispatcher().current_program(); };
     queue->on_failure = [&rt, &queue](const runtime::CommitQueue::Failure& f) {
       HandleFailedChange(rt, *queue, f);

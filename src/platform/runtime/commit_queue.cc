@@ -5,6 +5,7 @@ namespace runtime {
 namespace {
 
 CommitQueue* active = nullptr;
+unsigned preparers = 0;
 
 }  // namespace
 
@@ -16,36 +17,89 @@ CommitQueue::~CommitQueue() {
   }
   cv_.notify_all();
   if (worker_.joinable()) worker_.join();
+  for (std::thread& t : preparing_) t.join();
 }
 
 void CommitQueue::Add(Change change, std::filesystem::path file, bool again) {
-  Item item{std::move(change), std::move(file), program_of ? program_of() : std::string(), again};
+  Change whole = change;
+  Add(nullptr, std::move(change), std::move(whole), std::move(file), again);
+}
+
+void CommitQueue::Add(Change prepare, Change finish, Change whole, std::filesystem::path file,
+                      bool again) {
+  auto item = std::make_shared<Item>();
+  item->prepare = std::move(prepare);
+  item->finish = std::move(finish);
+  item->whole = std::move(whole);
+  item->file = std::move(file);
+  item->program = program_of ? program_of() : std::string();
+  item->again = again;
+  if (!item->prepare) item->state = Item::kPrepared;
   {
     std::lock_guard<std::mutex> g(mu_);
     items_.push_back(std::move(item));
     ++added_;
   }
-  if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  Start();
   cv_.notify_all();
+}
+
+void CommitQueue::Start() {
+  if (worker_.joinable()) return;
+  worker_ = std::thread([this] { Work(); });
+  for (unsigned i = 0; i < preparers_; ++i) preparing_.emplace_back([this] { Prepare(); });
 }
 
 bool CommitQueue::Pending(const std::filesystem::path& file) const {
   std::lock_guard<std::mutex> g(mu_);
-  for (const Item& i : items_)
-    if (i.file == file) return true;
+  for (const auto& i : items_)
+    if (i->file == file) return true;
   return false;
+}
+
+// The first parts of the changes after the front, side by side.
+void CommitQueue::Prepare() {
+  std::unique_lock<std::mutex> l(mu_);
+  for (;;) {
+    std::shared_ptr<Item> next;
+    cv_.wait(l, [&] {
+      if (stop_) return true;
+      for (const auto& i : items_) {
+        if (i->state == Item::kWaiting) {
+          next = i;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (stop_) return;
+    next->state = Item::kPreparing;
+    l.unlock();
+    MaybeError e = next->prepare();
+    l.lock();
+    next->prepared = std::move(e);
+    next->state = Item::kPrepared;
+    cv_.notify_all();
+  }
 }
 
 void CommitQueue::Work() {
   std::unique_lock<std::mutex> l(mu_);
   for (;;) {
-    cv_.wait(l, [&] { return stop_ || (!items_.empty() && !failed_); });
+    cv_.wait(l, [&] {
+      return stop_ || (!items_.empty() && !failed_ &&
+                       (items_.front()->state != Item::kPreparing || preparers_ == 0));
+    });
     if (stop_) return;
-    Change change = items_.front().change;
-    const bool again = items_.front().again;
+    std::shared_ptr<Item> item = items_.front();
+    const bool mine = item->state == Item::kWaiting;  // no thread prepares it
+    if (mine) item->state = Item::kPreparing;
     l.unlock();
-    MaybeError e = change();
-    if (e && again) e = change();
+    MaybeError e;
+    if (mine) e = item->prepare();
+    else e = std::move(item->prepared);
+    if (!e) e = item->finish();
+    if (e && item->again) e = item->whole();
     l.lock();
     if (e) {
       failed_ = std::move(e);
@@ -81,7 +135,7 @@ void CommitQueue::Settle(bool wait) {
         continue;
       }
       if (failed_) {
-        failure = Failure{*failed_, items_.front().program};
+        failure = Failure{*failed_, items_.front()->program};
       } else if (!wait || items_.empty()) {
         return;
       }
@@ -101,7 +155,7 @@ MaybeError CommitQueue::Redo() {
   {
     std::lock_guard<std::mutex> g(mu_);
     if (!failed_) return std::nullopt;
-    change = items_.front().change;
+    change = items_.front()->whole;
   }
   if (MaybeError e = change()) return e;
   {
@@ -113,6 +167,9 @@ MaybeError CommitQueue::Redo() {
   cv_.notify_all();
   return std::nullopt;
 }
+
+unsigned CommitPreparers() { return preparers; }
+void SetCommitPreparers(unsigned n) { preparers = n; }
 
 CommitQueue* ActiveCommitQueue() { return active; }
 

@@ -22,7 +22,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/runtime/error.h"
 
@@ -36,7 +38,10 @@ class CommitQueue {
     std::string program;  // the program that made the change
   };
 
-  CommitQueue() = default;
+  // With `preparers`, that many threads make the first parts of later
+  // changes (an index file written aside and flushed) while the earlier
+  // ones are put in place; the rest of each change is made in order.
+  explicit CommitQueue(unsigned preparers = 0) : preparers_(preparers) {}
   // Makes the changes still to be made (unless one failed) and ends the
   // thread.
   ~CommitQueue();
@@ -51,6 +56,10 @@ class CommitQueue {
   // Adds a change of `file`, made after every earlier one; with `again`,
   // made once more before it counts as failed (a file written anew).
   void Add(Change change, std::filesystem::path file, bool again = false);
+  // The same in two parts: `prepare`, which may be made while earlier
+  // changes are not, then `finish` in order; `whole` makes both anew (for
+  // a change made again).
+  void Add(Change prepare, Change finish, Change whole, std::filesystem::path file, bool again);
   // Whether a change of `file` is still to be made.
   bool Pending(const std::filesystem::path& file) const;
   // Shows a line now when no change is still to be made before it, else
@@ -66,27 +75,40 @@ class CommitQueue {
 
  private:
   struct Item {
-    Change change;
+    Change prepare;  // empty when the change is in one part
+    Change finish;
+    Change whole;
     std::filesystem::path file;
     std::string program;
-    bool again;
+    bool again = false;
+    enum State { kWaiting, kPreparing, kPrepared } state = kWaiting;
+    MaybeError prepared;  // the failure of `prepare`
   };
   struct Line {
     std::function<void()> show;
     uint64_t after;  // the changes added before it
   };
   void Work();
+  void Prepare();
+  void Start();
 
   mutable std::mutex mu_;
   std::condition_variable cv_;
-  std::deque<Item> items_;  // the front is being made, or failed
+  const unsigned preparers_;
+  std::deque<std::shared_ptr<Item>> items_;  // the front is being made, or failed
   uint64_t added_ = 0;
   uint64_t made_ = 0;
   std::optional<Error> failed_;  // of the front item
   bool stop_ = false;
   std::thread worker_;
+  std::vector<std::thread> preparing_;
   std::deque<Line> lines_;  // the program's thread only
 };
+
+// How many preparers the program's queues get (see CommitQueue); none
+// unless set otherwise.
+unsigned CommitPreparers();
+void SetCommitPreparers(unsigned n);
 
 // The queue in force (nullptr: changes are made where they are asked for).
 CommitQueue* ActiveCommitQueue();

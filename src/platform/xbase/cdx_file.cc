@@ -6,6 +6,7 @@
 
 #include "platform/runtime/aside_file.h"
 #include "platform/runtime/commit_queue.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_page.h"
@@ -283,10 +284,28 @@ Status CdxFile::Save() {
   std::vector<uint8_t> out;
   BuildImage(first, &out);
   if (queue != nullptr) {
+    // One change of a file on the queue at a time: they share its aside name.
+    if (queue->Pending(path_)) runtime::SettleCommits();
     auto bytes = std::make_shared<const std::vector<uint8_t>>(out);
-    // Written anew once when it fails, as a build that fails is built
-    // again a tag at a time.
-    queue->Add([path = path_, bytes] { return ToError(WriteReplacing(path, *bytes)); }, path_, true);
+    // Written aside and flushed while earlier changes are made; renamed
+    // in order. Written anew once when it fails, as a build that fails is
+    // built again a tag at a time.
+    auto aside = std::make_shared<runtime::AsideFile>(path_);
+    const std::string name = path_.filename().string();
+    auto failed = [name](int e) { return ToError(WriteFailure(-e, name)); };
+    queue->Add(
+        [aside, bytes, failed]() -> runtime::MaybeError {
+          int e = aside->Create();
+          if (e == 0) e = aside->Append(bytes->data(), bytes->size());
+          if (e == 0) e = aside->Flush();
+          return e == 0 ? std::nullopt : failed(e);
+        },
+        [aside, failed]() -> runtime::MaybeError {
+          int e = aside->RenameOverTarget();
+          if (e == 0) e = runtime::Files().SyncDirectory(aside->target().parent_path());
+          return e == 0 ? std::nullopt : failed(e);
+        },
+        [path = path_, bytes] { return ToError(WriteReplacing(path, *bytes)); }, path_, true);
   } else if (Status s = WriteReplacing(path_, out); !s.ok()) {
     counter_ = counter;
     return s;
