@@ -4,6 +4,9 @@ namespace runtime {
 
 namespace {
 
+// The changes the program may be ahead of the disk.
+constexpr size_t kMostWaiting = 8;
+
 CommitQueue* active = nullptr;
 unsigned preparers = 0;
 
@@ -35,13 +38,14 @@ void CommitQueue::Add(Change prepare, Change finish, Change whole, std::filesyst
   item->program = program_of ? program_of() : std::string();
   item->again = again;
   if (!item->prepare) item->state = Item::kPrepared;
-  {
-    std::lock_guard<std::mutex> g(mu_);
-    items_.push_back(std::move(item));
-    ++added_;
-  }
   Start();
+  std::unique_lock<std::mutex> l(mu_);
+  items_.push_back(std::move(item));
+  ++added_;
   cv_.notify_all();
+  // A program far ahead of the disk waits, so that what it holds for the
+  // queue stays small.
+  cv_.wait(l, [&] { return items_.size() <= kMostWaiting || failed_; });
 }
 
 void CommitQueue::Start() {
