@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "missing_cases.h"
 #include "window_fixture.h"
 
 namespace reorg {
@@ -28,7 +29,7 @@ TEST_F(WindowTest, GeometryMembersAndCaptions) {
   EXPECT_EQ(MemberRect(*w, "okbutton").height(), 21);
   EXPECT_EQ(MemberRect(*w, "cancelbutton").topLeft(), QPoint(120, 375));
   EXPECT_EQ(MemberRect(*w, "cancelbutton").height(), 21);
-  QWidget* label = f.impl().Find("messagetext")->widget;
+  QWidget* label = ui::MemberWidget(f, "messagetext");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->font().pointSizeF(), 10);
   EXPECT_EQ(Status(*w), "");
@@ -49,14 +50,6 @@ TEST_F(WindowTest, CaptionInEachLanguage) {
     EXPECT_EQ(w->form()->caption(), caption) << language;
   }
 }
-
-struct MissingCase {
-  const char* type;
-  const char* language;
-  std::vector<std::string> files;
-  const char* line;
-  const char* status;
-};
 
 class MissingFileWindow : public WindowTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -80,24 +73,7 @@ TEST_P(MissingFileWindow, ListsItsLineShowsTheFailTextAndTouchesNothing) {
   EXPECT_FALSE(w->form()->Click("okbutton"));
 }
 
-const MissingCase kMissingCases[] = {
-    {"REO", "spa", {}, "No existen especificaciones de reorganizacion", "Reorganizacion no completada"},
-    {"REO", "por", {"TZ_ATT.DBF"}, "Nao existem especificacoes de reorganizacao",
-     "Reorganizacao nao terminada"},
-    {"REO", "ita", {"REORGPGM.GEN"}, "Non esiste il file \"TZ_ATT\"", "Riorganizzazione non ultimata"},
-    {"REO", "eng", {"reorgpgm.gen", "REORGTBL.PRG"}, "TESSALY file \"TZ_ATT\" does not exist",
-     "Reorganization not completed"},
-    {"CRE", "spa", {"TZ_ATT.DBF"}, "No se encontraron especificaciones de creacion",
-     "Creacion no completada"},
-    {"CRE", "por", {}, "Nao se encontraram especificacoes de criacao", "Criacao nao terminada"},
-    {"CRE", "ita", {"TZ_ATT.DBF", "REORGPGM.GEN"}, "Mancano le specifiche per la creazione",
-     "Creazione non ultimata"},
-    {"CRE", "eng", {"Create.prg"}, "TESSALY file \"TZ_ATT\" does not exist", "Create not completed"},
-    {"CRE", "spa", {"CREATE.PRG"}, "El archivo \"TZ_ATT\" no existe", "Creacion no completada"},
-    {"CRE", "por", {"CREATE.PRG"}, "O arquivo \"TZ_ATT\" nao existe", "Criacao nao terminada"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, MissingFileWindow, ::testing::ValuesIn(kMissingCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MissingFileWindow, ::testing::ValuesIn(MissingCases()),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(WindowTest, RunningTextInEachLanguageWhileTheRoadRuns) {

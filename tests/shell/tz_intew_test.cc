@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/screen_internal.h"
+#include "platform/ui/qt_widgets.h"
 #include "shell/command_window.h"
 #include "shell/gridmenu.h"
 #include "shell/menu_fixture.h"
@@ -113,7 +113,7 @@ TEST_F(TzIntewTest, TheDevelopmentPadOpensWithAltGAndItsBarsRunTheirPrograms) {
   EXPECT_EQ(desktop.menu_bar().BarPrompts(kDevelopmentPopup),
             (std::vector<std::string>{"Build", "Export", "", "Wren Menu", "DDE Server"}));
 
-  ui::ScreenWindow& screen = desktop.screen().impl().window;
+  QMainWindow& screen = ui::FrameWidget(desktop.screen());
   screen.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, 2000));
   std::vector<std::string> shown;

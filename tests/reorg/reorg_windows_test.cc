@@ -1,4 +1,4 @@
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,14 @@
-#include "reorg/context.h"
+#include "reorg/builders/program_context.h"
 
+#include "platform/runtime/error.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
 
-void Context::Message(std::string_view text) const {
+void ProgramContext::Message(std::string_view text) const {
   auto show = [&r = rt.registry(), arg = runtime::Value::Text(std::string(text))] {
-    r.Call("tz_msgw", runtime::Args(&arg, 1));
+    r.Call(runtime::kMessageProgram, runtime::Args(&arg, 1));
   };
   if (runtime::CommitQueue* q = runtime::ActiveCommitQueue()) {
     q->Show(show);
@@ -15,9 +17,15 @@ void Context::Message(std::string_view text) const {
   }
 }
 
-void Context::Fail(int number, std::string message) const {
+void ProgramContext::Fail(int number, std::string message) const {
   runtime::SettleCommits();
   rt.dispatcher().Raise(runtime::MakeError(number, std::move(message)));
+}
+
+xbase::Status NeedTable(const xbase::WorkArea& area) {
+  if (area.used()) return xbase::Status::OK();
+  return xbase::Status::InvalidArgument("No table is open in the current work area.",
+                                        runtime::err::kNoTableOpen);
 }
 
 std::string TableFile(std::string_view table) { return runtime::ToUpperAscii(table) + ".dbf"; }
