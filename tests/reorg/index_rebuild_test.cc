@@ -580,36 +580,52 @@ bool IsIndexFile(const std::string& name) {
   return name.size() > 4 && runtime::ToUpperAscii(name.substr(name.size() - 4)) == ".CDX";
 }
 
-// chkindx over three tables (DEPART, SPRF, ACREED with a record to pack),
-// the other programs doing nothing: the index files written, flushed and
-// renamed on the commit queue.
+// chkindx over four tables (ACREED and DOCUME, with memos, each with a
+// record to pack; DEPART and SPRF), the other programs doing nothing: the
+// index files written, flushed and renamed on the commit queue.
 class QueuedRebuildTest : public IndexRebuildTest {
  protected:
   void SetUp() override {
-    std::vector<int> numbers = {14, 70, 1};
-    for (int n : numbers) MakeTable(Index(n), LayoutOf(Index(n)));
+    for (int n : kTables) MakeTable(Index(n), LayoutOf(Index(n)));
     for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
-      if (d->number != 14 && d->number != 70 && d->number != 1)
+      if (std::find(std::begin(kTables), std::end(kTables), d->number) == std::end(kTables))
         rt().registry().Register("", d->program, [](runtime::Args) { return Value(); });
     }
     ASSERT_TRUE(Rebuild().ok());
-    // A record of ACREED to pack away.
-    ASSERT_TRUE(env->Use("ACREED").ok());
-    ASSERT_TRUE(env->current().Go(2).ok());
-    ASSERT_TRUE(env->current().Delete().ok());
+    // A record of ACREED to pack away, and DOCUME's first, so that the
+    // memos after it move in the packed memo file.
+    for (const auto& [table, recno] : {std::pair<std::string, uint32_t>{"ACREED", 2}, {"DOCUME", 1}}) {
+      ASSERT_TRUE(env->Use(table).ok());
+      ASSERT_TRUE(env->current().Go(recno).ok());
+      ASSERT_TRUE(env->current().Delete().ok());
+    }
     ASSERT_TRUE(env->CloseAll().ok());
     base = Snapshot();
     messages.clear();
     ASSERT_TRUE(Rebuild().ok());
     done = Snapshot();
     done_messages = messages;
-    ASSERT_EQ(done_messages.size(), 2 * (Index(14).tags.size() + Index(70).tags.size() + Index(1).tags.size()));
+    size_t tags = 0;
+    for (int n : kTables) tags += Index(n).tags.size();
+    ASSERT_EQ(done_messages.size(), 2 * tags);
   }
   runtime::CallResult Rebuild() {
     const runtime::CallResult r = RunProgram("chkindx");
     const xbase::Status closed = env->CloseAll();
     EXPECT_TRUE(closed.ok()) << closed.message();
     return r;
+  }
+  // The names whose bytes differ between `a` and `b`.
+  static std::string Differing(const std::map<std::string, std::string>& a,
+                               const std::map<std::string, std::string>& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a) {
+      auto it = b.find(name);
+      if (it == b.end() || it->second != bytes) out += name + " ";
+    }
+    for (const auto& [name, bytes] : b)
+      if (a.count(name) == 0) out += name + " ";
+    return out;
   }
   // Each file's bytes; an index file's without its change counter.
   std::map<std::string, std::string> Snapshot() {
@@ -627,11 +643,13 @@ class QueuedRebuildTest : public IndexRebuildTest {
     for (const auto& [name, bytes] : files) std::ofstream(dir() / name, std::ios::binary) << bytes;
   }
   // What is wrong with the directory now: each file old or new (an index
-  // file may be missing, erased for its rebuild), no other file.
+  // file may be missing, erased for its rebuild), no other file but aside
+  // files and the journal of a pack whose renames the next run completes.
   std::string Unsound() {
     std::string wrong;
     const auto now = Snapshot();
     for (const auto& [name, bytes] : now) {
+      if (name.find(".~") != std::string::npos) continue;  // aside, or a journal
       auto b = base.find(name), d = done.find(name);
       if ((b == base.end() || b->second != bytes) && (d == done.end() || d->second != bytes))
         wrong += name + " is neither old nor new; ";
@@ -652,7 +670,7 @@ class QueuedRebuildTest : public IndexRebuildTest {
   // those of the tables before it, and, for its index file's write, the
   // announcement at which its tags are saved.
   std::vector<std::string> LinesBefore(const std::string& error) const {
-    for (int n : {14, 70, 1}) {
+    for (int n : kTables) {
       const std::string table = Index(n).table;
       if (error.find("'" + table + ".") == std::string::npos) continue;
       const std::string first = "Creando el índice " + runtime::ToUpperAscii(Index(n).tags[0].name) + " ...";
@@ -713,6 +731,8 @@ class QueuedRebuildTest : public IndexRebuildTest {
     return counting.points();
   }
 
+  // ACREED, DEPART, DOCUME (with memos), SPRF: in the order chkindx runs them.
+  static constexpr int kTables[] = {1, 14, 70, 73};
   static constexpr unsigned kPoints =
       testing_support::kFaultSync | testing_support::kFaultRename | testing_support::kFaultRemove;
   std::map<std::string, std::string> base, done;
@@ -747,7 +767,7 @@ TEST_F(QueuedRebuildTest, AFailureAtEachChangeEndsAtItsPlaceOrIsMadeGood) {
     if (r.ok) {
       EXPECT_EQ(r.errors, 0);
       EXPECT_EQ(r.messages, done_messages);
-      EXPECT_EQ(Snapshot(), done);
+      EXPECT_EQ(Differing(Snapshot(), done), "");
       continue;
     }
     ++failed;
@@ -756,16 +776,22 @@ TEST_F(QueuedRebuildTest, AFailureAtEachChangeEndsAtItsPlaceOrIsMadeGood) {
     EXPECT_EQ(Unsound(), "");
     // Nothing of the tables after the failing one changed.
     bool after = false;
-    for (int n : {1, 14, 70}) {
+    for (int n : kTables) {
       const std::string table = Index(n).table;
       if (after) {
-        for (const std::string& f : {table + ".DBF", table + ".CDX"})
-          EXPECT_EQ(Snapshot()[f], base[f]) << f << " after " << r.error;
+        const auto now = Snapshot();
+        for (const std::string& f : {table + ".DBF", table + ".CDX", table + ".FPT"}) {
+          const auto n = now.find(f);
+          const auto b = base.find(f);
+          EXPECT_TRUE(n == now.end() ? b == base.end() : b != base.end() && n->second == b->second)
+              << f << " after " << r.error;
+        }
       }
       after = after || r.error.find("'" + table + ".") != std::string::npos;
     }
-    EXPECT_TRUE(RunInChild(Plan(0, 0)).ok);
-    EXPECT_EQ(Snapshot(), done);
+    const Outcome rerun = RunInChild(Plan(0, 0));
+    EXPECT_TRUE(rerun.ok) << "after " << r.error << ": " << rerun.error;
+    EXPECT_EQ(Differing(Snapshot(), done), "");
   }
   EXPECT_GE(failed, 3 + static_cast<int>(cdx_writes));
 }
@@ -778,13 +804,9 @@ TEST_F(QueuedRebuildTest, AKillAtEachChangeLeavesWhatARerunCompletes) {
     SCOPED_TRACE("killed at point " + std::to_string(at));
     Restore(base);
     ASSERT_TRUE(RunInChild(Plan(at, 0)).killed);
-    // A killed run's aside files stay (a later run's start removes them).
-    for (const auto& e : std::filesystem::directory_iterator(dir())) {
-      if (e.path().filename().string().find(".~") != std::string::npos) std::filesystem::remove(e.path());
-    }
     EXPECT_EQ(Unsound(), "");
     EXPECT_TRUE(RunInChild(Plan(0, 0)).ok);
-    EXPECT_EQ(Snapshot(), done);
+    EXPECT_EQ(Differing(Snapshot(), done), "");
   }
 }
 

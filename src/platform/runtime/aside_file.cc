@@ -36,7 +36,7 @@ AsideFile::AsideFile(std::filesystem::path target) : target_(std::move(target)) 
 
 AsideFile::~AsideFile() {
   if (fd_ >= 0) Files().Close(fd_);
-  if (!committed_ && (written_ || fd_ >= 0)) Files().Remove(aside_);
+  if (!committed_ && !kept_ && (written_ || fd_ >= 0)) Files().Remove(aside_);
 }
 
 int AsideFile::Create(std::optional<unsigned> mode) {

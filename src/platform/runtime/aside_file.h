@@ -51,6 +51,8 @@ class AsideFile {
   // folder not flushed.
   int Flush();
   int RenameOverTarget();
+  // A journal names the aside file: it stays when this is dropped.
+  void Keep() { kept_ = true; }
 
  private:
   std::filesystem::path target_;
@@ -59,6 +61,7 @@ class AsideFile {
   uint64_t size_ = 0;
   bool written_ = false;
   bool flushed_ = false;
+  bool kept_ = false;
   bool committed_ = false;
   bool failed_ = false;
 };

@@ -66,6 +66,7 @@ int CommitAsOne(std::span<AsideFile* const> files, const std::filesystem::path& 
   }
   const std::string text = RenameLines(renames);
   if (int e = ReplaceFile(journal, text.data(), text.size()); e != 0) return e;
+  for (AsideFile* f : files) f->Keep();  // the journal's, whatever happens next
   for (AsideFile* f : files) {
     if (int e = f->RenameOverTarget(); e != 0) return e;
   }
