@@ -6,8 +6,9 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/runtime/dispatcher.h"
 #include "platform/ui/char_windows.h"
-
+#include "platform/ui/event_loops.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_impl.h"
@@ -51,6 +52,23 @@ class EndOnInput : public QObject {
   QEventLoop& loop_;
 };
 
+// Runs `loop` as a marked wait; a run asked to end meanwhile ends here.
+void RunWait(QEventLoop& loop) {
+  ToolkitLoop marked(&loop);
+  loop.exec();
+  if (marked.stopped()) throw runtime::RunEnded(runtime::kExitEndedAtOnce);
+}
+
+// The box's modal loop; returns the button that closed it.
+int RunBox(QMessageBox& box) {
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  RunWait(loop);
+  return box.result();
+}
+
 }  // namespace
 
 void BoxPrompter::Message(const std::string& title, const std::string& text,
@@ -62,7 +80,7 @@ void BoxPrompter::Message(const std::string& title, const std::string& text,
   QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
   QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, parent);
   box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
+  RunBox(box);
 }
 
 runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string& text,
@@ -75,7 +93,7 @@ runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string&
   QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text),
                   QMessageBox::Ok | QMessageBox::Cancel, parent);
   box.setEscapeButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
+  return RunBox(box) == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
 }
 
 runtime::ReadResult BoxPrompter::Read(const std::string& window,
@@ -103,8 +121,11 @@ void BoxPrompter::WaitMessage(const std::string& text) {
   QEventLoop loop;
   EndOnInput end(loop);
   QCoreApplication::instance()->installEventFilter(&end);
-  loop.exec();
-  QCoreApplication::instance()->removeEventFilter(&end);
+  struct Removed {
+    ~Removed() { QCoreApplication::instance()->removeEventFilter(filter); }
+    QObject* filter;
+  } removed{&end};
+  RunWait(loop);
 }
 
 }  // namespace ui

@@ -9,7 +9,16 @@ Desktop::Desktop(DesktopOptions options)
       menu_bar_(screen_, &loops_),
       prompter_(&screen_, options.unattended, &windows_),
       shutdown_(screen_),
-      forms_(screen_, stack_, loops_, options.unattended) {}
+      forms_(screen_, stack_, loops_, options.unattended) {
+  shutdown_.set_stop_rule([this] { return StopOnSignal(); });
+}
+
+bool Desktop::StopOnSignal() {
+  if (loops_.idle()) return false;
+  ToolkitLoop::StopAll();
+  if (stop_request_) stop_request_();
+  return true;
+}
 
 std::string Desktop::TitleOf(std::string_view name) const {
   if (const CharWindow* w = windows_.Find(name)) return w->spec().title;

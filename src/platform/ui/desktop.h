@@ -5,6 +5,7 @@
 #ifndef PLATFORM_UI_DESKTOP_H_
 #define PLATFORM_UI_DESKTOP_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,17 @@ class Desktop {
   // shown. False when there is none.
   bool Activate(std::string_view name);
 
+  // A shutdown signal that comes while the run is at work (anything but
+  // waiting idle in an event loop: a program running, a message box, a wait
+  // for a key, before the first loop) ends the run at once instead of
+  // running the shutdown handler: every wait of the window layer ends (a
+  // message box throws runtime::RunEnded, a wait for a key gets Escape) and
+  // `request` runs, which asks the programs to end at their next statement.
+  void set_stop_request(std::function<void()> request) { stop_request_ = std::move(request); }
+
  private:
+  bool StopOnSignal();
+
   DesktopOptions options_;
   Screen screen_;
   WindowStack stack_;
@@ -67,6 +78,7 @@ class Desktop {
   KeyInput keys_;
   BoxPrompter prompter_;
   Shutdown shutdown_;
+  std::function<void()> stop_request_;
   // Last, so it goes first: the destroy handlers of the forms left at the
   // end still find everything else of the desktop.
   Forms forms_;

@@ -26,6 +26,10 @@ Screen::Screen() : impl_(std::make_unique<Impl>()) {
   impl_->client = new QWidget(&impl_->window);
   impl_->client->setAutoFillBackground(true);
   impl_->window.setCentralWidget(impl_->client);
+  // A minimum of its own: the frame's layout then leaves the window's size
+  // constraints alone when a status bar or menu bar comes or goes (which the
+  // offscreen platform cannot take, and says so on standard error).
+  impl_->window.setMinimumSize(1, 1);
   font_ = FontSpec{"MS Sans Serif", 8, false, false};
   set_font(font_);
   const QScreen* display = QGuiApplication::primaryScreen();

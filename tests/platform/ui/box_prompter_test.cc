@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 
 #include <QTest>
 
+#include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
@@ -167,6 +169,71 @@ TEST(BoxPrompterTest, UnattendedShowsNothingAndDoesNotBlock) {
   EXPECT_EQ(err, "Titulo: Texto\nTitulo: Pregunta\nEspere\n");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// A shutdown signal while the run waits for the operator ends the run at
+// once: the wait ends, the programs are asked to stop, and the shutdown
+// handler (for a run idle in its event loop) does not run.
+class SignalDuringAWait : public ::testing::TestWithParam<int> {
+ protected:
+  SignalDuringAWait() {
+    desk.set_stop_request([this] { ++stop_requests; });
+    desk.shutdown().Install([this] { ++handler_runs; });
+  }
+  ~SignalDuringAWait() override { desk.shutdown().Clear(); }
+
+  Desktop desk{DesktopOptions{/*unattended=*/false}};
+  int stop_requests = 0;
+  int handler_runs = 0;
+};
+
+TEST_P(SignalDuringAWait, AMessageBoxEndsAndTheRunEndsAtOnce) {
+  const int sig = GetParam();
+  // Stands for the operator should the signal not end the box.
+  OnBox([sig](QMessageBox& box) {
+    QTimer::singleShot(5000, &box, [&box] { box.done(0); });
+    ::raise(sig);
+  });
+  try {
+    desk.prompter().Message("t", "text", runtime::BoxIcon::kStop);
+    ADD_FAILURE() << "the box returned as if read";
+  } catch (const runtime::RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code(), runtime::kExitEndedAtOnce);
+  }
+  EXPECT_EQ(stop_requests, 1);
+  EXPECT_EQ(handler_runs, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(SignalDuringAWait, AWaitForAKeyInsideAHandlerGetsEscape) {
+  const int sig = GetParam();
+  int key = 0;
+  QTimer::singleShot(0, [&] {
+    desk.loops().RunGuarded([&] {
+      QTimer::singleShot(50, [sig] { ::raise(sig); });
+      key = desk.keys().WaitKey(5);
+      desk.loops().End();
+    });
+  });
+  desk.loops().Run();
+  EXPECT_EQ(key, runtime::key::kEscape);
+  EXPECT_EQ(stop_requests, 1);
+  EXPECT_EQ(handler_runs, 0);
+}
+
+TEST_P(SignalDuringAWait, IdleInTheEventLoopTheShutdownHandlerRuns) {
+  desk.shutdown().Install([this] {
+    ++handler_runs;
+    desk.loops().End();
+  });
+  const int sig = GetParam();
+  QTimer::singleShot(50, [sig] { ::raise(sig); });
+  QTimer::singleShot(5000, [this] { desk.loops().End(); });
+  desk.loops().Run();
+  EXPECT_EQ(handler_runs, 1);
+  EXPECT_EQ(stop_requests, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAWait, ::testing::Values(SIGTERM, SIGINT));
 
 }  // namespace
 }  // namespace ui
