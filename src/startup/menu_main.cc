@@ -42,7 +42,7 @@ int MenuMain(int argc, char** argv) {
   rt.set_keys(&desktop.keys());
   rt.set_prompter(&desktop.prompter());
   // With an operator, what the platform reports shows in a box too.
-  shell::BoxReporter box_reporter(desktop.prompter());
+  shell::BoxReporter box_reporter(desktop.prompter(), [&desktop] { return desktop.TitleOnTop(); });
   if (!unattended) rt.dispatcher().SetReporter(&box_reporter);
 
   shell::System system(rt, *tables, desktop);

@@ -46,7 +46,7 @@ TEST_F(MenuTest, WithoutADisplayOneLineSaysSoAndTheRunEndsWithOne) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{}, {"--help"}, {"-x"}}) {
       Child c = StartProgram(dir, args, env);
-      const RunResult r = Wait(c, 60);
+      const RunResult r = Wait(c, 20);
       EXPECT_TRUE(r.exited(1)) << env[0] << " " << r.Describe();
       EXPECT_EQ(r.err, line) << env[0];
       EXPECT_EQ(r.out, "");

@@ -45,7 +45,12 @@ Child Spawn(const fs::path& dir, const std::vector<std::string>& argv,
   posix_spawn_file_actions_addopen(&actions, 2, c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) vars.emplace_back(*e);
-  vars.insert(vars.end(), env.begin(), env.end());
+  // A variable given replaces the one of the same name.
+  for (const std::string& v : env) {
+    const std::string name = v.substr(0, v.find('=') + 1);
+    std::erase_if(vars, [&](const std::string& old) { return old.starts_with(name); });
+    vars.push_back(v);
+  }
   std::vector<char*> envp, args;
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);

@@ -42,7 +42,7 @@ struct Child {
 };
 
 // Starts the program `menu` in `dir` with `args`, and `env` ("NAME=value")
-// added to this process's environment. Output goes to files beside `dir`.
+// added to this process's environment (replacing a variable of that name). Output goes to files beside `dir`.
 Child StartProgram(const fs::path& dir, const std::vector<std::string>& args,
                    const std::vector<std::string>& env = {});
 // Starts `menu -NOGUI` in `dir`: the program itself when `plan` is empty,

@@ -8,6 +8,8 @@
 
 #include "platform/runtime/dispatcher.h"
 #include "platform/ui/char_windows.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/form_widget.h"
 #include "platform/ui/event_loops.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
@@ -71,14 +73,38 @@ int RunBox(QMessageBox& box) {
 
 }  // namespace
 
+// The window on top while the box is up, and in front again with the
+// keyboard once it is closed (the window manager gives the keyboard to
+// whatever it likes otherwise).
+class BoxPrompter::Parent {
+ public:
+  explicit Parent(const BoxPrompter& p) : desktop_(p.desktop_) {
+    if (desktop_ != nullptr) {
+      Form* f = desktop_->forms().Find(desktop_->WindowOnTop());
+      if (f != nullptr && f->visible()) widget_ = f->impl().widget;
+    }
+    if (widget_ == nullptr && p.screen_ != nullptr) widget_ = &p.screen_->impl().window;
+  }
+  ~Parent() {
+    if (desktop_ != nullptr) desktop_->FrontWindowOnTop();
+  }
+  Parent(const Parent&) = delete;
+  Parent& operator=(const Parent&) = delete;
+  QWidget* widget() const { return widget_; }
+
+ private:
+  Desktop* desktop_;
+  QWidget* widget_ = nullptr;
+};
+
 void BoxPrompter::Message(const std::string& title, const std::string& text,
                           runtime::BoxIcon icon) {
   if (unattended_) {
     WriteUnattended(title, text);
     return;
   }
-  QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
-  QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, parent);
+  const Parent parent(*this);
+  QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, parent.widget());
   box.setEscapeButton(QMessageBox::Ok);
   RunBox(box);
 }
@@ -89,9 +115,9 @@ runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string&
     WriteUnattended(title, text);
     return runtime::BoxAnswer::kCancel;
   }
-  QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
+  const Parent parent(*this);
   QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text),
-                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+                  QMessageBox::Ok | QMessageBox::Cancel, parent.widget());
   box.setEscapeButton(QMessageBox::Cancel);
   return RunBox(box) == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
 }

@@ -1,5 +1,11 @@
 #include "platform/ui/desktop.h"
 
+#include <QWidget>
+
+#include "platform/ui/form_widget.h"
+#include "platform/ui/qt_convert.h"
+#include "platform/ui/screen_impl.h"
+
 namespace ui {
 
 Desktop::Desktop(DesktopOptions options)
@@ -11,6 +17,26 @@ Desktop::Desktop(DesktopOptions options)
       shutdown_(screen_),
       forms_(screen_, stack_, loops_, options.unattended) {
   shutdown_.set_stop_rule([this] { return StopOnSignal(); });
+  prompter_.set_desktop(this);
+  stack_.set_on_top_change([this] { FrontWindowOnTop(); });
+}
+
+std::string Desktop::TitleOnTop() const {
+  std::string title = TitleOf(WindowOnTop());
+  return title.empty() ? screen_.caption() : title;
+}
+
+void Desktop::FrontWindowOnTop() {
+  const std::string top = WindowOnTop();
+  QWidget* window = nullptr;
+  if (Form* f = forms_.Find(top)) {
+    if (f->visible()) window = f->impl().widget;
+  } else if (windows_.PixelsOf(top).visible && screen_.visible()) {
+    window = &screen_.impl().window;
+  }
+  if (window == nullptr) return;
+  RaiseOnDisplay(window);
+  window->activateWindow();
 }
 
 bool Desktop::StopOnSignal() {

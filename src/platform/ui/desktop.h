@@ -56,6 +56,14 @@ class Desktop {
   // Makes the character window or form of that name the window on top,
   // shown. False when there is none.
   bool Activate(std::string_view name);
+  // The title of the window on top, or the screen's caption when that has
+  // none (or no window is on top): what message boxes are titled.
+  std::string TitleOnTop() const;
+  // Brings the window on top in front on the display with the keyboard:
+  // a form's own window, or the screen for a character window standing on
+  // it. Nothing for a hidden window. Runs by itself whenever the window on
+  // top changes; a message box runs it when it closes.
+  void FrontWindowOnTop();
 
   // A shutdown signal that comes while the run is at work (anything but
   // waiting idle in an event loop: a program running, a message box, a wait

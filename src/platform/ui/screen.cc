@@ -39,9 +39,13 @@ Screen::Screen() : impl_(std::make_unique<Impl>()) {
 
 Screen::~Screen() = default;
 
-void Screen::set_caption(const std::string& utf8) { impl_->window.setWindowTitle(ToQString(utf8)); }
+void Screen::set_caption(const std::string& utf8) {
+  caption_ = utf8;
+  impl_->window.setWindowTitle(
+      ToQString(utf8.empty() ? utf8 : utf8 + std::string(kFrameTitleSuffix)));
+}
 
-std::string Screen::caption() const { return ToUtf8(impl_->window.windowTitle()); }
+std::string Screen::frame_title() const { return ToUtf8(impl_->window.windowTitle()); }
 
 void Screen::set_font(const FontSpec& font) {
   font_ = font;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/font_metrics.h"
 #include "platform/ui/look.h"
@@ -24,8 +25,12 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
+  // The screen's title. The frame window shows it with kFrameTitleSuffix
+  // after it, so that it is told apart from a window captioned alike.
   void set_caption(const std::string& utf8);
-  std::string caption() const;
+  const std::string& caption() const { return caption_; }
+  std::string frame_title() const;
+  static constexpr std::string_view kFrameTitleSuffix = " - pantalla";
 
   void set_font(const FontSpec& font);
   const FontSpec& font() const { return font_; }
@@ -64,6 +69,7 @@ class Screen {
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::string caption_;
   FontSpec font_;
   FontMeasures measures_;
   int display_width_ = 0;
