@@ -18,7 +18,7 @@
 #include "bench_figures.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/number_format.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 
 namespace {

@@ -6,8 +6,8 @@
 //   index_rebuild_bench [records per table] [big table] [big records] [runs]
 //                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
 //
-// The tables are made as reorg::IndexedTableLayout gives them: from their
-// definitions, and from their keys where no create program makes them. Each
+// The tables are made by reorg::MakeIndexedTable: from their definitions,
+// and from their keys where no create program makes them. Each
 // database is made first and indexed once, outside the measured run, so
 // that the run erases and rebuilds every index file as it would on a
 // user's database. Prints the wall and processor time of each run and the
@@ -18,20 +18,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_figures.h"
-#include "platform/runtime/calendar.h"
 #include "platform/runtime/runtime.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/forwarding_table_engine.h"
+#include "reorg/desc_keys.h"
 #include "reorg/indexed_tables.h"
 #include "reorg/reorg_programs.h"
-#include "reorg/xbase_table_engine.h"
+#include "timing_file_system.h"
 
 namespace {
 
@@ -48,89 +47,9 @@ bool Check(const xbase::Status& s, const std::string& what) {
   return false;
 }
 
-// A value for a field; about one in eight is blank or empty.
-Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
-  const bool blank = rng() % 8 == 0;
-  switch (f.type) {
-    case 'N': {
-      double top = 1;
-      for (int i = 0; i < f.width - (f.decimals ? f.decimals + 1 : 0) - 1; ++i) top *= 10;
-      double v = blank ? 0 : static_cast<double>(rng() % static_cast<uint64_t>(top));
-      for (int i = 0; i < f.decimals; ++i) v += static_cast<double>(rng() % 10) / 10;
-      return Value::Num(v, f.decimals);
-    }
-    case 'D':
-      return Value::OfDate({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
-                                            static_cast<int32_t>(rng() % 15000)});
-    case 'T':
-      return Value::OfDateTime({blank ? 0 : runtime::JulianDayFromYmd({1990, 1, 1}) +
-                                                static_cast<int32_t>(rng() % 15000),
-                                static_cast<int32_t>(rng() % 86400) * 1000});
-    default: {
-      // A memo holds a short text.
-      const unsigned width = static_cast<unsigned>(f.type == 'M' ? 40 : f.width);
-      std::string s(blank ? 0 : 1 + rng() % width, ' ');
-      for (char& c : s) c = static_cast<char>('A' + rng() % 26);
-      return Value::Text(s);
-    }
-  }
-}
-
 bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long records) {
-  const catalog::TableDefinition layout = reorg::IndexedTableLayout(index);
-  std::vector<xbase::FieldSpec> specs;
-  for (const catalog::FieldDefinition& f : layout.fields) {
-    specs.push_back({f.name, f.type, f.width, f.decimals});
-  }
-  if (!Check(env.Create(index.table, specs), "create " + index.table)) return false;
-  std::mt19937 rng(static_cast<unsigned>(index.number));
-  std::vector<Value> values(layout.fields.size());
-  for (long i = 0; i < records; ++i) {
-    for (size_t f = 0; f < values.size(); ++f) values[f] = Generate(layout.fields[f], rng);
-    if (!Check(env.current().Insert(values), "insert into " + index.table)) return false;
-    if (rng() % 50 == 0 && !Check(env.current().table()->SetDeleted(true), "delete")) return false;
-  }
-  return Check(env.Close(), "close " + index.table);
+  return Check(reorg::MakeIndexedTable(env, index, records), index.table);
 }
-
-// The engine, with the time spent in each kind of call added up.
-class TimedEngine : public reorg::ForwardingTableEngine {
- public:
-  explicit TimedEngine(reorg::TableEngine& e) : ForwardingTableEngine(e) {}
-  double open = 0, close = 0, pack = 0, build = 0;
-
-  xbase::Status Open(std::string_view n, const reorg::OpenOptions& o) override {
-    return Timed(&open, [&] { return ForwardingTableEngine::Open(n, o); });
-  }
-  xbase::Status CloseCurrent() override {
-    return Timed(&close, [&] { return ForwardingTableEngine::CloseCurrent(); });
-  }
-  xbase::Status CloseAll() override {
-    return Timed(&close, [&] { return ForwardingTableEngine::CloseAll(); });
-  }
-  xbase::Status Pack() override {
-    return Timed(&pack, [&] { return ForwardingTableEngine::Pack(); });
-  }
-  xbase::Status BuildTag(std::string_view t, std::string_view k) override {
-    return Timed(&build, [&] { return ForwardingTableEngine::BuildTag(t, k); });
-  }
-  size_t BuildTags(const std::vector<TagBuild>& t) override {
-    Clock::time_point start = Clock::now();
-    size_t n = ForwardingTableEngine::BuildTags(t);
-    build += Seconds(start);
-    return n;
-  }
-  void Reset() { open = close = pack = build = 0; }
-
- private:
-  template <class F>
-  xbase::Status Timed(double* sum, F&& call) {
-    Clock::time_point t = Clock::now();
-    xbase::Status s = call();
-    *sum += Seconds(t);
-    return s;
-  }
-};
 
 struct Run {
   double wall = 0, cpu = 0;
@@ -177,16 +96,15 @@ int main(int argc, char** argv) {
     xbase::KeyFunctions functions;
     reorg::RegisterDescKeyFunctions(functions);
     auto env = xbase::Environment::Main(rt.files());
-    reorg::XbaseTableEngine xbase_engine(*env, functions);
-    TimedEngine engine(xbase_engine);
-    reorg::Context ctx{rt, engine, nullptr, nullptr};
+    env->set_index_opener(xbase::CdxIndexOpener(functions));
+    reorg::Context ctx(rt, *env, functions);
     long messages = 0;
     rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
       ++messages;
       return Value();
     });
     reorg::RegisterReorgPrograms(ctx);
-    reorg::RegisterCreationDrivers(rt, engine);
+    reorg::RegisterCreationDrivers(ctx);
 
     Clock::time_point t = Clock::now();
     long total = 0;
@@ -211,12 +129,16 @@ int main(int argc, char** argv) {
     ok = first.ok;
     for (int i = 0; i < runs && ok; ++i) {
       ResetPeak();
-      engine.Reset();
+      bench::TimingFileSystem files;
+      runtime::SetFileSystem(&files);
       const Run again = Rebuild(rt, &messages);
+      runtime::SetFileSystem(nullptr);
       ok = again.ok;
       Report(whole ? "whole database" : big_table.c_str(), first, again);
-      std::printf("  of which      open %.3f s, close %.3f s, pack %.3f s, tags %.3f s\n",
-                  engine.open, engine.close, engine.pack, engine.build);
+      const std::vector<bench::Event>& e = files.events();
+      std::printf("  of which      open/close %.3f s, write %.3f s, flush %.3f s, rename/remove %.3f s\n",
+                  bench::SecondsIn(e, "oc"), bench::SecondsIn(e, "wt"), bench::SecondsIn(e, "sd"),
+                  bench::SecondsIn(e, "rx"));
     }
   }
   std::filesystem::remove_all(root);

@@ -12,11 +12,12 @@
 #include <unistd.h>
 
 #include "platform/runtime/runtime.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
+#include "platform/xbase/table.h"
 #include "reorg/context.h"
+#include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"
-#include "reorg/xbase_table_engine.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ int main(int argc, char** argv) {
   xbase::KeyFunctions functions;
   reorg::RegisterDescKeyFunctions(functions);
   auto env = xbase::Environment::Main(rt.files());
-  reorg::XbaseTableEngine engine(*env, functions);
-  reorg::Context ctx{rt, engine, nullptr, nullptr};
+  env->set_index_opener(xbase::CdxIndexOpener(functions));
+  reorg::Context ctx(rt, *env, functions);
   rt.registry().Register("", "tz_msgw", [](runtime::Args) { return Value(); });
   reorg::RegisterReorgPrograms(ctx);
   rt.values().Set("tzreadevents", Value::Logical(false));
@@ -84,8 +85,12 @@ int main(int argc, char** argv) {
   }
   uint32_t copied = 0;
   if (ok) {
-    xbase::Result<uint32_t> n = engine.CountRecords("TZA0474");
-    copied = n.ok() ? n.value() : 0;
+    xbase::OpenOptions read;
+    read.read_only = true;
+    read.ignore_missing_index = true;
+    xbase::Result<std::unique_ptr<xbase::Table>> t = xbase::Table::Open(rt.files(), "TZA0474", read);
+    copied = t.ok() ? (*t)->record_count() : 0;
+    if (t.ok()) (void)(*t)->Close();
   }
   std::printf("old CONTRAT: %ld records, built with its tag in %.2f s\n", records, setup);
   std::printf("c474 copy:   %u records in %.3f s (%.0f records/s)%s\n", copied, copy,

@@ -1,6 +1,6 @@
 // What the reorganization programs reach: the run (program-wide values,
 // programs by name, error dispatch, the working directory) and the table
-// engine of the main program's environment.
+// environment in force, with the key functions its tables' indexes call.
 #ifndef REORG_CONTEXT_H_
 #define REORG_CONTEXT_H_
 
@@ -10,8 +10,10 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/key_assignments.h"
+#include "platform/xbase/environment.h"
+#include "platform/xbase/key_functions.h"
 #include "platform/xbase/status.h"
-#include "reorg/table_engine.h"
+#include "shell/system.h"
 
 namespace reorg {
 
@@ -26,13 +28,37 @@ constexpr int kUnknownKeyType = 3003;
 }  // namespace err
 
 struct Context {
+  Context(runtime::Runtime& run, xbase::Environment& main, const xbase::KeyFunctions& functions,
+          shell::System* sys = nullptr)
+      : rt(run), main_tables(main), key_functions(functions), system(sys) {}
+
   runtime::Runtime& rt;
-  TableEngine& tables;
+  // The main program's table environment; its tables open their
+  // structural indexes with `key_functions`.
+  xbase::Environment& main_tables;
+  const xbase::KeyFunctions& key_functions;
+  // The run's system, nullptr without a shell: the programs work in its
+  // current table environment, and it holds the input-field border.
+  shell::System* system = nullptr;
   // A conversion program's cancel flag, asked after every copied record;
   // nothing in the system sets it.
   std::function<bool()> user_cancel;
   // The run's key bindings; nullptr when the run has none.
   ui::KeyAssignments* key_assignments = nullptr;
+  // Conversions copy records as stored where both tables allow it; false
+  // copies every record value by value.
+  bool copy_as_stored = true;
+
+  // The table environment the running program works in.
+  xbase::Environment& tables() const {
+    return system != nullptr ? system->current_tables() : main_tables;
+  }
+  // The selected work area of tables().
+  xbase::WorkArea& area() const { return tables().current(); }
+  // Sets the run's input-field border (nothing without a system).
+  void SetInputFieldBorder(bool border) const {
+    if (system != nullptr) system->set_input_field_border(border);
+  }
 
   // Shows one progress line through tz_msgw.
   void Message(std::string_view text) const;

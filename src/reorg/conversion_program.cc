@@ -7,6 +7,8 @@
 
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/text.h"
+#include "platform/xbase/record_copier.h"
+#include "platform/xbase/table.h"
 
 namespace reorg {
 
@@ -23,23 +25,32 @@ const std::vector<ConversionDefinition>& ReorgConversions() {
 }
 
 void TzYrlmt(const Context& ctx, int century, int rollover) {
-  EngineSettings s = ctx.tables.settings();
-  if (s.dates.rollover_century == century && s.dates.rollover_year == rollover) return;
-  s.dates.rollover_century = century;
-  s.dates.rollover_year = rollover;
-  ctx.tables.ApplySettings(s);
+  runtime::DateSettings& dates = ctx.tables().settings().date;
+  if (dates.rollover_century == century && dates.rollover_year == rollover) return;
+  dates.rollover_century = century;
+  dates.rollover_year = rollover;
 }
+
+namespace {
+
+// The end of a table, or no table at all.
+bool AtEnd(const xbase::WorkArea& area) { return !area.used() || area.eof(); }
+// 0 at the end.
+uint32_t RecNo(const xbase::WorkArea& area) { return AtEnd(area) ? 0 : area.recno(); }
+
+}  // namespace
 
 void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& procedure,
              const std::string& message) {
+  xbase::WorkArea& area = ctx.area();
   if (record == 0) {
-    ctx.Do([&] { return ctx.tables.GoBottom(); });
-    if (!ctx.tables.Eof()) ctx.Do([&] { return ctx.tables.Skip(); });
+    ctx.Do([&] { return area.GoBottom(); });
+    if (!AtEnd(area)) ctx.Do([&] { return area.Skip(1); });
     return;
   }
-  ctx.Do([&] { return ctx.tables.Go(record); });
+  ctx.Do([&] { return area.Go(record); });
   if (!lock) return;
-  while (!ctx.tables.LockRecord().ok()) {
+  while (!area.LockRecord().ok()) {
     if (runtime::BeginsWith(ctx.rt.values().TextOr("tz_dvc", ""), "SCR")) {
       const runtime::Value arg = runtime::Value::Text(message);
       ctx.rt.registry().Call(procedure, runtime::Args(&arg, 1));
@@ -50,9 +61,16 @@ void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& 
 
 namespace {
 
+// Where CopyRecords takes a field of the new table from: the old table's
+// field `field` of the same name, or `value` when `field` is empty.
+struct CopySource {
+  std::string field;
+  runtime::Value value;
+};
+
 // Where each field of the new table takes its value from.
 struct Source {
-  FieldInfo field;
+  xbase::Field field;
   // Numbers strictly between these fit the field without a closer look.
   double sure_low = 0, sure_high = 0;
   double scale = 1;  // 10 to the field's decimals
@@ -77,116 +95,147 @@ class ConversionRun {
 
     RO0(false);
     PlanSources();
-    TableEngine& t = ctx_.tables;
-    t.SelectArea(old_area_);
-    ctx_.Do([&] { return t.GoTop(); });
+    xbase::Environment& t = ctx_.tables();
+    (void)t.Select(old_area_);
+    ctx_.Do([&] { return t.current().GoTop(); });
     std::vector<runtime::Value> record;
     const std::vector<CopySource> plan = CopyPlan();
     const std::function<bool()> go_on = [this] {
       usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
       return !usercancel_;
     };
-    CopyProgress progress;
-    bool by_value = false;
-    while (!t.Eof()) {
+    xbase::CopyProgress progress;
+    bool by_value = !ctx_.copy_as_stored;
+    while (!AtEnd(t.current())) {
       // Records whose values go over as stored, many at a time; the others
       // one by one below.
       if (!by_value) {
-        t.SelectArea(old_area_);
-        CopyStop stop = CopyStop::kEnd;
+        (void)t.Select(old_area_);
+        xbase::CopyStop stop = xbase::CopyStop::kEnd;
         ctx_.Do([&]() -> xbase::Status {
-          xbase::Result<CopyStop> r = t.CopyRecords(def_.new_table, plan, go_on, &progress);
+          xbase::Result<xbase::CopyStop> r = CopyRecords(plan, go_on, &progress);
           if (r.ok()) stop = *r;
           return r.status();
         });
-        if (stop == CopyStop::kStopped || stop == CopyStop::kEnd) break;
-        by_value = stop == CopyStop::kUnsupported;
+        if (stop == xbase::CopyStop::kStopped || stop == xbase::CopyStop::kEnd) break;
+        by_value = stop == xbase::CopyStop::kUnsupported;
       }
-      t.SelectArea(old_area_);
-      old_recno_ = t.RecNo();
+      (void)t.Select(old_area_);
+      old_recno_ = RecNo(t.current());
       ReadRecord(&record);
-      t.SelectArea(new_area_);
-      ctx_.Do([&] { return t.Insert(record); });
-      ctx_.Do([&] { return t.Unlock(); });
-      t.SelectArea(old_area_);
-      ctx_.Do([&] { return t.Skip(); });
+      (void)t.Select(new_area_);
+      ctx_.Do([&] { return t.current().Insert(record); });
+      ctx_.Do([&] { return t.current().Unlock(); });
+      (void)t.Select(old_area_);
+      ctx_.Do([&] { return t.current().Skip(1); });
       usercancel_ = ctx_.user_cancel && ctx_.user_cancel();
       if (usercancel_) break;
     }
-    t.SelectArea(old_area_);
-    const bool finished = t.Eof();
-    old_recno_ = ctx_.tables.RecNo();
+    (void)t.Select(old_area_);
+    const bool finished = AtEnd(t.current());
+    old_recno_ = RecNo(t.current());
     EP0();
     return runtime::Value::Logical(finished);
   }
 
  private:
   void ApplySettings() {
-    EngineSettings s = ctx_.tables.settings();
-    s.safety = false;
+    xbase::Settings& s = ctx_.tables().settings();
+    s.confirm_overwrite = false;
     s.bell = false;
-    s.reprocess = 1;
-    if (s.dates.format != runtime::DateFormat::kBritish) s.dates.format = runtime::DateFormat::kBritish;
-    s.confirm = true;
-    ctx_.tables.ApplySettings(s);
+    s.lock_retries = 1;
+    if (s.date.format != runtime::DateFormat::kBritish) s.date.format = runtime::DateFormat::kBritish;
+    s.confirm_entry = true;
     TzYrlmt(ctx_, 19, 40);
-    s = ctx_.tables.settings();
-    if (!s.dates.hours24) s.dates.hours24 = true;
-    s.delimiters = false;
-    if (s.point != '.') {
-      s.point = '.';
-      s.separator = ',';
+    if (!s.date.hours24) s.date.hours24 = true;
+    ctx_.SetInputFieldBorder(false);
+    if (s.decimal_point != '.') {
+      s.decimal_point = '.';
+      s.thousands_separator = ',';
     }
-    ctx_.tables.ApplySettings(s);
     ctx_.rt.registry().Call("tz_dsset");
   }
 
   void RO0(bool reopen) {
-    TableEngine& t = ctx_.tables;
-    if (t.IsOpen(def_.old_table)) {
+    xbase::Environment& t = ctx_.tables();
+    if (t.Used(def_.old_table)) {
       ctx_.Do([&] { return t.Select(def_.old_table); });
       if (!reopen) old_was_open_ = true;
-      ctx_.Do([&] { return t.SetOrder(def_.primary_tag); });
-      old_area_ = t.SelectedArea();
+      ctx_.Do([&] { return t.current().SetOrder(def_.primary_tag); });
+      old_area_ = t.selected();
     } else {
-      t.SelectFreeArea();
-      OpenOptions open;
+      (void)t.Select(0);
+      xbase::UseOptions open;
       open.alias = def_.old_table;
       open.order = def_.primary_tag;
-      ctx_.Do([&] { return t.Open(def_.old_table, open); });
-      old_area_ = t.SelectedArea();
-      EngineSettings s = t.settings();
-      s.deleted_hidden = true;
-      t.ApplySettings(s);
+      open.mode = xbase::OpenMode::kExclusive;
+      ctx_.Do([&] { return t.Use(def_.old_table, open); });
+      old_area_ = t.selected();
+      t.settings().deleted_hidden = true;
     }
     if (reopen) TzRsttb(ctx_, old_recno_, false, "tz_msgw", "");
 
-    const bool new_open = t.IsOpen(def_.new_table);
+    const bool new_open = t.Used(def_.new_table);
     if (new_open) {
       ctx_.Do([&] { return t.Select(def_.new_table); });
       if (!reopen) new_was_open_ = true;
     } else {
-      t.SelectFreeArea();
+      (void)t.Select(0);
     }
-    new_area_ = t.SelectedArea();
+    new_area_ = t.selected();
     if (reopen && new_open) {
       TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
       return;
     }
-    ctx_.Do([&] { return t.Open(def_.new_table, OpenOptions{}); });
+    xbase::UseOptions open;
+    open.mode = xbase::OpenMode::kExclusive;
+    ctx_.Do([&] { return t.Use(def_.new_table, open); });
     new_was_open_ = false;
     if (reopen) TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
   }
 
   void CD0() {
-    TableEngine& t = ctx_.tables;
+    xbase::Environment& t = ctx_.tables();
     ctx_.Do([&] { return t.Select(def_.old_table); });
-    if (old_was_open_) ctx_.Do([&] { return t.Unlock(); }); else ctx_.Do([&] { return t.CloseCurrent(); });
+    if (old_was_open_) ctx_.Do([&] { return t.current().Unlock(); }); else ctx_.Do([&] { return t.Close(); });
     ctx_.Do([&] { return t.Select(def_.new_table); });
-    if (new_was_open_) ctx_.Do([&] { return t.Unlock(); }); else ctx_.Do([&] { return t.CloseCurrent(); });
+    if (new_was_open_) ctx_.Do([&] { return t.current().Unlock(); }); else ctx_.Do([&] { return t.Close(); });
   }
 
   void EP0() { CD0(); }
+
+  // Appends to the new table one record per record of the selected old
+  // one, as stored, from its current record on (WorkArea::CopyRecords).
+  // kUnsupported when these tables cannot be copied so.
+  xbase::Result<xbase::CopyStop> CopyRecords(const std::vector<CopySource>& plan,
+                                             const std::function<bool()>& go_on,
+                                             xbase::CopyProgress* progress) {
+    xbase::WorkArea& from = ctx_.area();
+    if (!from.used()) {
+      return xbase::Status::InvalidArgument("No table is open in the current work area.",
+                                            runtime::err::kNoTableOpen);
+    }
+    xbase::WorkArea* to = ctx_.tables().Find(def_.new_table);
+    if (to == nullptr || to == &from) return xbase::CopyStop::kUnsupported;
+    // Both held by this run alone: nobody else sees the copy half-way.
+    if (from.table()->mode() != xbase::OpenMode::kExclusive ||
+        to->table()->mode() != xbase::OpenMode::kExclusive)
+      return xbase::CopyStop::kUnsupported;
+    std::vector<xbase::RecordCopier::FieldSource> sources;
+    for (const CopySource& c : plan) {
+      if (c.field.empty()) {
+        sources.push_back({-1, c.value});
+        continue;
+      }
+      const int i = from.table()->FieldIndex(c.field);
+      if (i < 0) return xbase::CopyStop::kUnsupported;  // by value: the missing field is reported there
+      sources.push_back({i, {}});
+    }
+    std::optional<xbase::RecordCopier> copier =
+        xbase::RecordCopier::Make(*from.table(), *to->table(), sources);
+    if (!copier) return xbase::CopyStop::kUnsupported;
+    return from.CopyRecords(*to, *copier, go_on, progress);
+  }
 
   // The new table's fields as CopyRecords takes them.
   std::vector<CopySource> CopyPlan() const {
@@ -196,15 +245,21 @@ class ConversionRun {
   }
 
   void PlanSources() {
-    std::vector<FieldInfo> fields;
-    ctx_.Do([&] { return ctx_.tables.Select(def_.new_table); });
+    std::vector<xbase::Field> fields;
+    ctx_.Do([&] { return ctx_.tables().Select(def_.new_table); });
     ctx_.Do([&]() -> xbase::Status {
-      xbase::Result<std::vector<FieldInfo>> r = ctx_.tables.Fields();
-      if (r.ok()) fields = r.value();
-      return r.status();
+      const xbase::WorkArea& area = ctx_.area();
+      if (!area.used()) {
+        return xbase::Status::InvalidArgument("No table is open in the current work area.",
+                                              runtime::err::kNoTableOpen);
+      }
+      for (const xbase::Field& f : area.table()->fields()) {
+        if (!f.is_system()) fields.push_back(f);
+      }
+      return xbase::Status::OK();
     });
     sources_.clear();
-    for (const FieldInfo& f : fields) {
+    for (const xbase::Field& f : fields) {
       Source s{f, 0, 0, 1, std::nullopt, -1, EmptyValue(f)};
       SetSureFit(&s);
       for (const std::string& c : def_.copied) {
@@ -221,7 +276,7 @@ class ConversionRun {
   // rounding, one unit inside the integer places (one fewer when negative,
   // for the sign). Empty for other types.
   static void SetSureFit(Source* s) {
-    const FieldInfo& f = s->field;
+    const xbase::Field& f = s->field;
     if (f.type != 'N' && f.type != 'F') return;
     s->scale = std::pow(10.0, f.decimals);
     const int places = f.width - (f.decimals ? f.decimals + 1 : 0);
@@ -238,7 +293,7 @@ class ConversionRun {
     return std::fabs(scaled - std::nearbyint(scaled)) <= noise;
   }
 
-  static runtime::Value EmptyValue(const FieldInfo& f) {
+  static runtime::Value EmptyValue(const xbase::Field& f) {
     switch (f.type) {
       case 'N': case 'F': case 'I': case 'Y': case 'B': return runtime::Value::Num(0, f.decimals);
       case 'D': return runtime::Value::OfDate({});
@@ -258,10 +313,11 @@ class ConversionRun {
       }
       runtime::Value v;
       ctx_.Do([&]() -> xbase::Status {
-        if (s.old_index < 0) s.old_index = ctx_.tables.FieldIndex(*s.copied);
+        const xbase::WorkArea& area = ctx_.area();
+        if (s.old_index < 0 && area.used()) s.old_index = area.table()->FieldIndex(*s.copied);
         xbase::Result<runtime::Value> r = s.old_index < 0
-                                              ? ctx_.tables.Get(*s.copied)
-                                              : ctx_.tables.GetAt(static_cast<size_t>(s.old_index));
+                                              ? area.Get(*s.copied)
+                                              : area.Get(static_cast<size_t>(s.old_index));
         if (r.ok()) v = std::move(r.value());
         return r.status();
       });
@@ -274,7 +330,7 @@ class ConversionRun {
     }
   }
 
-  runtime::Value Fitted(runtime::Value v, const FieldInfo& f) const {
+  runtime::Value Fitted(runtime::Value v, const xbase::Field& f) const {
     bool type_ok = false;
     switch (f.type) {
       case 'C': type_ok = v.is_text(); break;
@@ -302,11 +358,11 @@ class ConversionRun {
     return v;
   }
 
-  std::string Where(const FieldInfo& f) const {
+  std::string Where(const xbase::Field& f) const {
     return "Field " + f.name + " of record " + std::to_string(old_recno_) + " of " +
            def_.old_table;
   }
-  std::string Into(const FieldInfo& f) const {
+  std::string Into(const xbase::Field& f) const {
     return " " + std::string(1, f.type) + "(" + std::to_string(f.width) +
            (f.decimals ? "," + std::to_string(f.decimals) : "") + ") of " + def_.new_table;
   }

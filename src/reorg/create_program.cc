@@ -1,9 +1,29 @@
 #include "reorg/create_program.h"
 
+#include <memory>
+
 #include "platform/runtime/text.h"
+#include "platform/xbase/table.h"
 #include "reorg/table_struct.h"
 
 namespace reorg {
+
+namespace {
+
+// The record count of a table file that is not open (deleted ones too).
+xbase::Result<uint32_t> CountRecords(const runtime::FileResolver& files, std::string_view name) {
+  xbase::OpenOptions open;
+  open.mode = xbase::OpenMode::kShared;
+  open.read_only = true;
+  open.ignore_missing_index = true;
+  xbase::Result<std::unique_ptr<xbase::Table>> t = xbase::Table::Open(files, name, open);
+  if (!t.ok()) return t.status();
+  const uint32_t n = (*t)->record_count();
+  if (xbase::Status s = (*t)->Close(); !s.ok()) return s;
+  return n;
+}
+
+}  // namespace
 
 void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table) {
   const std::string name = runtime::ToUpperAscii(table.table);
@@ -14,7 +34,7 @@ void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table)
   if (ctx.rt.files().Exists(file) && !runtime::BeginsWithNoCase(name, "TZA")) {
     uint32_t records = 0;
     ctx.Do([&]() -> xbase::Status {
-      xbase::Result<uint32_t> n = ctx.tables.CountRecords(name);
+      xbase::Result<uint32_t> n = CountRecords(ctx.tables().files(), name);
       if (n.ok()) records = n.value();
       return n.status();
     });
@@ -24,8 +44,8 @@ void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table)
                    " records; it is not overwritten.");
     }
   }
-  ctx.Do([&] { return ctx.tables.CreateTable(name, tz_struct); });
-  ctx.Do([&] { return ctx.tables.CloseCurrent(); });
+  ctx.Do([&] { return ctx.tables().Create(name, tz_struct); });
+  ctx.Do([&] { return ctx.tables().Close(); });
 }
 
 void RegisterCreatePrograms(const Context& ctx, const std::vector<catalog::TableDefinition>& tables) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reorg/program_numbers.h"
+#include "reorg/reorg_steps.h"
 
 namespace reorg {
 
@@ -32,17 +33,16 @@ void Indices(runtime::Runtime& rt) {
   CallWith(rt, "tzauxwin", Value::Text("RESET"));
 }
 
-void Chkindx(runtime::Runtime& rt, TableEngine& tables, const Value& tzidxchk) {
+void Chkindx(const Context& ctx, const Value& tzidxchk) {
   const Value flag = tzidxchk.absent() ? Value::Logical(false) : tzidxchk;
-  EngineSettings settings = tables.settings();
-  settings.safety = false;
-  tables.ApplySettings(settings);
-  rt.dispatcher().Run([&] { return tables.CloseAll(); });
-  for (int n : IndexProgramNumbers()) CallWith(rt, ProgramName("tzi", n), flag);
-  rt.dispatcher().Run([&] { return tables.CloseAll(); });
+  ctx.tables().settings().confirm_overwrite = false;
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
+  for (int n : IndexProgramNumbers()) CallWith(ctx.rt, ProgramName("tzi", n), flag);
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
 }
 
-void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
+void RegisterCreationDrivers(const Context& ctx) {
+  runtime::Runtime& rt = ctx.rt;
   runtime::Registry& r = rt.registry();
   r.Register("", "createdb", [](runtime::Args) {
     Createdb();
@@ -56,8 +56,8 @@ void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables) {
     Indices(rt);
     return Value();
   });
-  r.Register("", "chkindx", [&rt, &tables](runtime::Args args) {
-    Chkindx(rt, tables, args.empty() ? Value() : args[0]);
+  r.Register("", "chkindx", [&ctx](runtime::Args args) {
+    Chkindx(ctx, args.empty() ? Value() : args[0]);
     return Value();
   });
 }

@@ -21,21 +21,19 @@
 #include <string_view>
 
 #include "platform/runtime/runtime.h"
-#include "reorg/table_engine.h"
+#include "reorg/context.h"
 
 namespace reorg {
-
-constexpr std::string_view kLockMessage = "1. Bloqueando el uso de tablas a reorganizar.";
 
 void Createdb();
 void Create(runtime::Runtime& rt);
 void Indices(runtime::Runtime& rt);
 // `tzidxchk`: true only builds missing index files; absent counts as false.
-void Chkindx(runtime::Runtime& rt, TableEngine& tables, const runtime::Value& tzidxchk);
+void Chkindx(const Context& ctx, const runtime::Value& tzidxchk);
 
-// Registers createdb, create, indices and chkindx as program files. Both
+// Registers createdb, create, indices and chkindx as program files. `ctx`
 // must outlive the registry's use of them.
-void RegisterCreationDrivers(runtime::Runtime& rt, TableEngine& tables);
+void RegisterCreationDrivers(const Context& ctx);
 
 }  // namespace reorg
 

@@ -1,6 +1,7 @@
 #include "reorg/desc_keys.h"
 
 #include <cmath>
+#include <span>
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/error.h"
@@ -62,7 +63,17 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
   return DescendingDate(args[0]);
 }
 
-void RegisterDescKeyFunctions(runtime::Registry& registry, runtime::Dispatcher& dispatcher) {
+void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
+  functions.Register("tzdesc", [](std::span<const runtime::Value> args) {
+    if (args.empty() || !args[0].is_text()) return args.empty() ? runtime::Value() : args[0];
+    return runtime::Value::Text(DescendingText(args[0].text()));
+  });
+  functions.Register("tzddesc", [](std::span<const runtime::Value> args) {
+    return args.empty() ? runtime::Value() : DescendingDate(args[0]);
+  });
+}
+
+void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& dispatcher) {
   registry.Register("", "tzdesc",
                     [&dispatcher](runtime::Args a) { return Tzdesc(dispatcher, a); });
   registry.Register("", "tzddesc",

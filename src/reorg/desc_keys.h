@@ -19,6 +19,7 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/runtime/value.h"
+#include "platform/xbase/key_functions.h"
 
 namespace reorg {
 
@@ -33,7 +34,12 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args);
 // Registers tzdesc and tzddesc as program files (callable whatever
 // procedure files are loaded), so every key that names them can be
 // evaluated for as long as the run lasts.
-void RegisterDescKeyFunctions(runtime::Registry& registry, runtime::Dispatcher& dispatcher);
+void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& dispatcher);
+
+// Registers tzdesc and tzddesc as the key functions index keys call. A key
+// function cannot fail: a tzdesc argument that is not text comes back
+// unchanged, and so does a tzddesc argument that is not a date.
+void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
 
 }  // namespace reorg
 

@@ -1,28 +1,68 @@
 #include "reorg/index_program.h"
 
+#include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
+#include "platform/xbase/cdx_index_commands.h"
+#include "platform/xbase/table.h"
 #include "reorg/key_expression.h"
 
 namespace reorg {
+
+namespace {
+
+// Opens `table` exclusively in the selected work area; `without_missing_index`
+// opens it without the structural index its header names when that is missing.
+xbase::Status Open(const Context& ctx, std::string_view table, bool without_missing_index) {
+  xbase::UseOptions use;
+  use.mode = xbase::OpenMode::kExclusive;
+  use.ignore_missing_index = without_missing_index;
+  return ctx.tables().Use(table, use);
+}
+
+xbase::Status NeedTable(const xbase::WorkArea& area) {
+  if (area.used()) return xbase::Status::OK();
+  return xbase::Status::InvalidArgument("No table is open in the current work area.",
+                                        runtime::err::kNoTableOpen);
+}
+
+// A tag of the selected table's structural index; the first creates the file.
+xbase::Status BuildTag(const Context& ctx, std::string_view tag, std::string_view key) {
+  xbase::WorkArea& area = ctx.area();
+  if (xbase::Status s = NeedTable(area); !s.ok()) return s;
+  if (xbase::Status s = xbase::IndexOn(*area.table(), ctx.key_functions, key, tag); !s.ok()) return s;
+  return area.GoTop();
+}
+
+// Builds `tags` from one pass over the records, and returns how many it
+// built, in order; it stops before the first it could not build and
+// reports nothing.
+size_t BuildTags(const Context& ctx, const std::vector<xbase::TagSpec>& tags) {
+  xbase::WorkArea& area = ctx.area();
+  if (!NeedTable(area).ok()) return 0;
+  size_t built = 0;
+  (void)xbase::IndexOnEach(*area.table(), ctx.key_functions, tags, &built);
+  if (built > 0 && !area.GoTop().ok()) return 0;
+  return built;
+}
+
+}  // namespace
 
 void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, bool check) {
   const std::string table = runtime::ToUpperAscii(index.table);
   const std::string cdx = IndexFile(table);
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
-    ctx.Do([&] { return ctx.tables.Open(table, OpenOptions{}); });
-    ctx.Do([&] { return ctx.tables.CloseCurrent(); });
+    ctx.Do([&] { return Open(ctx, table, false); });
+    ctx.Do([&] { return ctx.tables().Close(); });
     ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
   }
-  OpenOptions open;
-  open.without_missing_index = true;
-  ctx.Do([&] { return ctx.tables.Open(table, open); });
-  if (!check) ctx.Do([&] { return ctx.tables.Pack(); });
+  ctx.Do([&] { return Open(ctx, table, true); });
+  if (!check) ctx.Do([&] { return ctx.area().Pack(); });
   // The engine builds every tag it can from one pass at the first tag; a
   // tag it did not build is then built as a statement of its own, so that
   // its failure reaches the error handler at its place among the messages.
   std::vector<xbase::Result<std::string>> keys;
-  std::vector<TableEngine::TagBuild> batch;
+  std::vector<xbase::TagSpec> batch;
   for (const catalog::TagDefinition& tag : index.tags) {
     keys.push_back(KeyExpression(tag.parts));
     if (keys.back().ok() && batch.size() + 1 == keys.size()) batch.push_back({tag.name, *keys.back()});
@@ -31,9 +71,9 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   for (size_t i = 0; i < index.tags.size(); ++i) {
     const catalog::TagDefinition& tag = index.tags[i];
     if (!check) ctx.Message("Creando el índice " + runtime::ToUpperAscii(tag.name) + " ...");
-    if (i == 0 && !batch.empty()) built = ctx.tables.BuildTags(batch);
+    if (i == 0 && !batch.empty()) built = BuildTags(ctx, batch);
     if (i >= built) {
-      ctx.Do([&] { return keys[i].ok() ? ctx.tables.BuildTag(tag.name, *keys[i]) : keys[i].status(); });
+      ctx.Do([&] { return keys[i].ok() ? BuildTag(ctx, tag.name, *keys[i]) : keys[i].status(); });
     }
     ctx.Message(" ");
   }

@@ -1,19 +1,19 @@
 #include "reorg/reorg_programs.h"
 
 #include "catalog/indexes/index_definitions.h"
-#include "catalog/tables/table_definitions.h"
 #include "reorg/conversion_program.h"
 #include "reorg/create_program.h"
 #include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
+#include "reorg/indexed_tables.h"
 #include "reorg/reorg_set.h"
 #include "reorg/reorg_steps.h"
 
 namespace reorg {
 
 void RegisterReorgPrograms(const Context& ctx) {
-  RegisterDescKeyFunctions(ctx.rt.registry(), ctx.rt.dispatcher());
-  RegisterCreatePrograms(ctx, catalog::TableDefinitions());
+  RegisterDescKeyPrograms(ctx.rt.registry(), ctx.rt.dispatcher());
+  RegisterCreatePrograms(ctx, CreatedTableDefinitions());
   RegisterCreatePrograms(ctx, ReorgTableDefinitions());
   RegisterIndexPrograms(ctx, catalog::IndexDefinitions());
   RegisterIndexPrograms(ctx, ReorgIndexDefinitions());

@@ -37,8 +37,8 @@
 
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/runtime.h"
+#include "platform/xbase/environment.h"
 #include "reorg/reorg_window_state.h"
-#include "reorg/table_engine.h"
 
 namespace reorg {
 
@@ -68,7 +68,8 @@ class ReorgView {
 class ReorgRoad {
  public:
   // None is owned; all outlive the road.
-  ReorgRoad(runtime::Runtime& rt, TableEngine& tables, ReorgWindowState& state, ReorgView& view)
+  ReorgRoad(runtime::Runtime& rt, xbase::Environment& tables, ReorgWindowState& state,
+            ReorgView& view)
       : rt_(rt), tables_(tables), state_(state), view_(view) {}
 
   // The road of the window's type; a type with no road, or a window that is
@@ -97,7 +98,7 @@ class ReorgRoad {
   void Line(const std::string_view text);
 
   runtime::Runtime& rt_;
-  TableEngine& tables_;
+  xbase::Environment& tables_;
   ReorgWindowState& state_;
   ReorgView& view_;
 };

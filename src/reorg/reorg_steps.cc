@@ -28,7 +28,7 @@ void TzRpgm2(const Context& ctx) {
 }
 
 void Reorgrnm(const Context& ctx) {
-  ctx.Do([&] { return ctx.tables.CloseAll(); });
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
   const runtime::FileResolver& files = ctx.rt.files();
   std::vector<Rename> renames;
   if (files.Exists(kReplaceJournal)) {
@@ -50,14 +50,12 @@ void Reorgrnm(const Context& ctx) {
 
 void Reindex(const Context& ctx) {
   const runtime::Value tzidxchk = runtime::Value::Logical(false);
-  EngineSettings s = ctx.tables.settings();
-  s.safety = false;
-  ctx.tables.ApplySettings(s);
-  ctx.Do([&] { return ctx.tables.CloseAll(); });
+  ctx.tables().settings().confirm_overwrite = false;
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
   for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) {
     ctx.rt.registry().Call(d.program, runtime::Args(&tzidxchk, 1));
   }
-  ctx.Do([&] { return ctx.tables.CloseAll(); });
+  ctx.Do([&] { return ctx.tables().CloseAll(); });
 }
 
 void RegisterReorgSteps(const Context& ctx) {

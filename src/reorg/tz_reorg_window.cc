@@ -7,7 +7,7 @@
 
 namespace reorg {
 
-TzReorgWindow::TzReorgWindow(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables,
+TzReorgWindow::TzReorgWindow(runtime::Runtime& rt, ui::Desktop& desktop, xbase::Environment& tables,
                              std::string language, std::string type)
     : desktop_(desktop),
       state_(std::move(language), std::move(type)),

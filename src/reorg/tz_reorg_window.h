@@ -27,9 +27,9 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
+#include "platform/xbase/environment.h"
 #include "reorg/reorg_road.h"
 #include "reorg/reorg_window_state.h"
-#include "reorg/table_engine.h"
 #include "shell/window_names.h"
 
 namespace reorg {
@@ -47,7 +47,7 @@ class TzReorgWindow : public ReorgView {
  public:
   // Init(language, type): makes the form, hidden. None is owned; all
   // outlive the window.
-  TzReorgWindow(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables,
+  TzReorgWindow(runtime::Runtime& rt, ui::Desktop& desktop, xbase::Environment& tables,
                 std::string language, std::string type);
   ~TzReorgWindow() override;
   TzReorgWindow(const TzReorgWindow&) = delete;

@@ -32,7 +32,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
-#include "reorg/table_engine.h"
+#include "platform/xbase/environment.h"
 #include "reorg/tz_reorg_window.h"
 #include "shell/system.h"
 
@@ -44,7 +44,7 @@ class ReorgWindows {
   // its roads work in the main program's table environment, whichever is
   // in force where tzreorgw is called (the main window runs options in its
   // own).
-  ReorgWindows(runtime::Runtime& rt, ui::Desktop& desktop, TableEngine& tables,
+  ReorgWindows(runtime::Runtime& rt, ui::Desktop& desktop, xbase::Environment& tables,
                shell::System* system = nullptr)
       : rt_(rt), desktop_(desktop), tables_(tables), system_(system) {}
   ReorgWindows(const ReorgWindows&) = delete;
@@ -62,7 +62,7 @@ class ReorgWindows {
  private:
   runtime::Runtime& rt_;
   ui::Desktop& desktop_;
-  TableEngine& tables_;
+  xbase::Environment& tables_;
   shell::System* system_;
   bool made_values_ = false;
   std::unique_ptr<TzReorgWindow> window_;

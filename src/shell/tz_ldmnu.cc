@@ -5,7 +5,7 @@
 
 #include "platform/runtime/program_args.h"
 #include "platform/runtime/text.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table_text.h"
 #include "shell/menu_table.h"
 #include "shell/system.h"

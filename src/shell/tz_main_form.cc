@@ -5,7 +5,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/key_codes.h"
 #include "shell/language.h"
-#include "shell/option_images.h"
+#include "shell/option_image_rules.h"
 #include "shell/runtime_library.h"
 #include "shell/system.h"
 

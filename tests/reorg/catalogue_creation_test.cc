@@ -1,6 +1,7 @@
 // `create` over the catalogue in an empty directory, with the real table
-// engine: every table made empty with its fields as defined, read back by
-// the engine and by python3-dbf.
+// engine: every table made empty with its fields as defined (and the field
+// its tag keys where the definition lacks it), read back by the engine and
+// by python3-dbf.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/environment.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/xbase_table_engine.h"
+#include "reorg/reorg_steps.h"
 #include "reorg_fixture.h"
 #include "support/command.h"
 
@@ -29,17 +30,31 @@ using ::testing::ElementsAreArray;
 // What the table file stores for a field row: the first 10 characters of
 // the name, the declared width and decimals, except that a memo field takes
 // 4 bytes (its block number) and a date-time field 8 without decimals.
-FieldInfo StoredField(const FieldDefinition& f) {
-  FieldInfo s{runtime::ToUpperAscii(f.name.substr(0, 10)), f.type, f.width, f.decimals};
+xbase::Field StoredField(const FieldDefinition& f) {
+  xbase::Field s{runtime::ToUpperAscii(f.name.substr(0, 10)), f.type, f.width, f.decimals};
   if (f.type == 'M') s.width = 4;
   if (f.type == 'T') s.decimals = 0;
   return s;
 }
 
-std::string Describe(const FieldInfo& f) {
+std::string Describe(const xbase::Field& f) {
   std::ostringstream s;
   s << f.name << " " << f.type << " " << f.width << " " << f.decimals;
   return s.str();
+}
+
+// The tables whose tag keys a field their definition lacks are created
+// with it too, at the end.
+const std::map<std::string, FieldDefinition> kKeyedFields = {
+    {"REJPE", {"RjCodHade", 'N', 3, 0}},
+    {"REJHD", {"RjCodHade", 'N', 3, 0}},
+    {"ESTCUR", {"EcFecha", 'D', 8, 0}},
+};
+
+std::vector<FieldDefinition> CreatedFields(const TableDefinition& t) {
+  std::vector<FieldDefinition> fields = t.fields;
+  if (auto it = kKeyedFields.find(t.table); it != kKeyedFields.end()) fields.push_back(it->second);
+  return fields;
 }
 
 bool HasMemo(const TableDefinition& t) {
@@ -49,19 +64,12 @@ bool HasMemo(const TableDefinition& t) {
 
 class CatalogueCreationTest : public ::testing::Test, public RunFixture {
  protected:
-  CatalogueCreationTest() : env(xbase::Environment::Main(rt().files())), engine(*env, functions) {
-    Start(engine);
-    RegisterCreationDrivers(rt(), engine);
-  }
+  CatalogueCreationTest() { RegisterCreationDrivers(ctx()); }
   void Create() {
     const runtime::CallResult r = rt().registry().Run("create");
     ASSERT_TRUE(r.ok()) << r.error.message;
     ASSERT_TRUE(reporter.errors.empty());
   }
-
-  std::unique_ptr<xbase::Environment> env;
-  xbase::KeyFunctions functions;
-  XbaseTableEngine engine;
 };
 
 TEST_F(CatalogueCreationTest, CreateAnnouncesTheLockAndThenEveryTableInAscendingNumber) {
@@ -89,21 +97,15 @@ TEST_F(CatalogueCreationTest, EveryTableIsEmptyWithItsFieldsAndOnlyMemoTablesHav
   EXPECT_EQ(memo_tables, 7);
   EXPECT_THAT(FilesIn(dir()), ElementsAreArray(files));  // and no index file
 
-  EXPECT_FALSE(engine.IsOpen("ACREED"));  // each program closed its table
+  EXPECT_FALSE(env().Used("ACREED"));  // each program closed its table
   for (const TableDefinition& t : catalog::TableDefinitions()) {
     SCOPED_TRACE(t.program);
-    xbase::Result<uint32_t> records = engine.CountRecords(t.table);
-    ASSERT_TRUE(records.ok());
-    EXPECT_EQ(records.value(), 0u);
-    ASSERT_TRUE(engine.Open(t.table, {}).ok());
-    xbase::Result<std::vector<FieldInfo>> fields = engine.Fields();
-    ASSERT_TRUE(fields.ok());
+    EXPECT_TRUE(Records(t.table).empty());
     std::vector<std::string> got, want;
-    for (const FieldInfo& f : fields.value()) got.push_back(Describe(f));
-    for (const FieldDefinition& f : t.fields) want.push_back(Describe(StoredField(f)));
+    for (const xbase::Field& f : FieldsOf(t.table)) got.push_back(Describe(f));
+    for (const FieldDefinition& f : CreatedFields(t)) want.push_back(Describe(StoredField(f)));
     EXPECT_THAT(got, ElementsAreArray(want));
   }
-  ASSERT_TRUE(engine.CloseAll().ok());
 }
 
 TEST_F(CatalogueCreationTest, PythonDbfReadsEveryTableAsDefined) {
@@ -115,8 +117,8 @@ TEST_F(CatalogueCreationTest, PythonDbfReadsEveryTableAsDefined) {
   std::string expected;
   for (const TableDefinition* t : by_name) {
     expected += t->table + " records 0\n";
-    for (const FieldDefinition& f : t->fields) {
-      FieldInfo s = StoredField(f);
+    for (const FieldDefinition& f : CreatedFields(*t)) {
+      xbase::Field s = StoredField(f);
       s.name = runtime::ToLowerAscii(s.name);
       expected += t->table + " " + Describe(s) + "\n";
     }

@@ -9,9 +9,8 @@
 #include <random>
 #include <string>
 
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"
 
 namespace reorg {
@@ -19,24 +18,11 @@ namespace {
 
 using runtime::Value;
 
-// The engine without its copy as stored: every record goes value by value.
-class ByValueEngine : public XbaseTableEngine {
- public:
-  using XbaseTableEngine::XbaseTableEngine;
-  xbase::Result<CopyStop> CopyRecords(std::string_view, const std::vector<CopySource>&,
-                                      const std::function<bool()>&, CopyProgress*) override {
-    return CopyStop::kUnsupported;
-  }
-};
-
 // One working directory with the old CONTRAT and DBBANC, and a run over it.
 class Side : public RunFixture {
  public:
-  explicit Side(bool by_value) : env(xbase::Environment::Main(rt().files())) {
-    RegisterDescKeyFunctions(functions);
-    engine = by_value ? std::make_unique<ByValueEngine>(*env, functions)
-                      : std::make_unique<XbaseTableEngine>(*env, functions);
-    Start(*engine);
+  explicit Side(bool by_value) : env(&RunFixture::env()), functions(RunFixture::functions()) {
+    ctx().copy_as_stored = !by_value;
     rt().values().Set("tzreadevents", Value::Logical(false));
     MakeOld("CONTRAT", {{"CarpTipo", 'C', 4, 0}, {"CarpNro", 'N', 9, 0}, {"FldSubCli", 'N', 4, 0},
                         {"CarpVieja", 'C', 6, 0}},
@@ -92,9 +78,8 @@ class Side : public RunFixture {
     return bytes;
   }
 
-  xbase::KeyFunctions functions;
-  std::unique_ptr<xbase::Environment> env;
-  std::unique_ptr<XbaseTableEngine> engine;
+  xbase::Environment* env;
+  const xbase::KeyFunctions& functions;
   bool finished = false;
 };
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_table_engine.h"
 #include "platform/runtime/runtime.h"
 #include "reorg/program_numbers.h"
+#include "recording_programs.h"
 #include "support/recording_reporter.h"
 
 namespace reorg {
@@ -20,58 +20,26 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
-// Logs the environment-wide calls into the test's list of calls.
-class Tables : public FakeTableEngine {
- public:
-  Tables(const runtime::FileResolver& files, std::vector<std::string>& calls)
-      : FakeTableEngine(files), calls_(calls) {}
-  xbase::Status CloseAll() override {
-    calls_.push_back("close all");
-    return FakeTableEngine::CloseAll();
-  }
-  void ApplySettings(const EngineSettings& s) override {
-    if (s.safety != settings().safety) calls_.push_back(s.safety ? "safety on" : "safety off");
-    FakeTableEngine::ApplySettings(s);
-  }
-
- private:
-  std::vector<std::string>& calls_;
-};
-
 class DriversTest : public ::testing::Test {
  protected:
-  DriversTest() : rt("/nonexistent"), tables(rt.files(), calls) {
+  DriversTest() : rt("/nonexistent"), programs(calls), ctx{rt, programs.tables(), functions} {
     rt.dispatcher().SetReporter(&reporter);
-    RegisterCreationDrivers(rt, tables);
-    rt.registry().Register("", "tz_msgw", [this](runtime::Args a) {
-      calls.push_back("msg " + a[0].text());
-      return Value();
-    });
-    rt.registry().Register("", "tzlock", [this](runtime::Args) {
-      calls.push_back("tzlock");
-      return Value();
-    });
-    rt.registry().Register("", "tzauxwin", [this](runtime::Args a) {
-      calls.push_back("tzauxwin " + a[0].text());
-      return Value();
-    });
+    RegisterCreationDrivers(ctx);
+    for (const char* name : {"tz_msgw", "tzlock", "tzauxwin"}) Program(name);
   }
-  void Program(const std::string& name) {
-    rt.registry().Register("", name, [this, name](runtime::Args a) {
-      std::string c = name;
-      if (!a.empty()) c += a[0].IsTrue() ? " true" : " false";
-      calls.push_back(c);
-      return Value();
-    });
-  }
+  void Program(const std::string& name) { programs.Register(rt.registry(), name); }
   runtime::CallResult Run(std::string_view name, std::vector<Value> args = {}) {
-    return rt.registry().Run(name, args);
+    runtime::CallResult r = rt.registry().Run(name, args);
+    programs.Settle();
+    return r;
   }
 
   runtime::Runtime rt;
   testsupport::RecordingReporter reporter;
   std::vector<std::string> calls;
-  Tables tables;
+  RecordingPrograms programs;
+  xbase::KeyFunctions functions;
+  Context ctx;
 };
 
 TEST_F(DriversTest, CreatedbDoesNothing) {
@@ -81,7 +49,7 @@ TEST_F(DriversTest, CreatedbDoesNothing) {
 
 TEST_F(DriversTest, CreateLocksThenRunsEveryCreateProgramAscending) {
   // Registered out of order; 476 is not in the catalogue's list.
-  std::vector<std::string> expected = {"msg 1. Bloqueando el uso de tablas a reorganizar.",
+  std::vector<std::string> expected = {"tz_msgw 1. Bloqueando el uso de tablas a reorganizar.",
                                        "tzlock"};
   for (int n : CreateProgramNumbers()) expected.push_back(ProgramName("tzt", n));
   for (auto it = expected.rbegin(); it != expected.rend() - 2; ++it) Program(*it);
@@ -103,10 +71,8 @@ TEST_F(DriversTest, ANumberWithoutACreateProgramIsAnErrorThatEndsCreate) {
 }
 
 TEST_F(DriversTest, CreateIgnoresTheLockStatus) {
-  rt.registry().Register("", "tzlock", [this](runtime::Args) {
-    rt.values().Set("tz_reorg_status", Value::Num(1));
-    return Value();
-  });
+  programs.Register(rt.registry(), "tzlock",
+                    [this](runtime::Args) { rt.values().Set("tz_reorg_status", Value::Num(1)); });
   for (int n : CreateProgramNumbers()) Program(ProgramName("tzt", n));
   ASSERT_TRUE(Run("create").ok());
   EXPECT_EQ(calls.back(), "tzt0391");
@@ -151,15 +117,14 @@ TEST_F(DriversTest, IndicesWrapsTheRebuildInTheWaitWindow) {
 
 TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {
   for (int n : IndexProgramNumbers()) Program(ProgramName("tzi", n));
-  rt.registry().Register("", "tzi0309", [this](runtime::Args) -> Value {
-    calls.push_back("tzi0309");
+  programs.Register(rt.registry(), "tzi0309", [this](runtime::Args) {
     rt.dispatcher().Raise(
         runtime::MakeError(runtime::err::kFileDoesNotExist, "File 'KSESION.dbf' does not exist."));
   });
   const runtime::CallResult r = Run("indices");
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.number, runtime::err::kFileDoesNotExist);
-  EXPECT_EQ(calls.back(), "tzi0309");
+  EXPECT_EQ(calls.back(), "tzi0309 false");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzi0308 false"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzi0310 false"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tzauxwin RESET"), 0);

@@ -85,7 +85,7 @@ TEST(TzdescTest, ReversesTheOrderOfTextsOfOneLength) {
 
 TEST(DescKeyFunctionsTest, CallableByNameWithNoProcedureFileLoaded) {
   runtime::Runtime rt;
-  RegisterDescKeyFunctions(rt.registry(), rt.dispatcher());
+  RegisterDescKeyPrograms(rt.registry(), rt.dispatcher());
   rt.registry().DefineModule("c474");
   ASSERT_FALSE(rt.registry().LoadOnly("c474"));
   rt.registry().DropAll();
@@ -99,7 +99,7 @@ TEST(DescKeyFunctionsTest, TzdescOfANonTextIsAnError) {
   runtime::Runtime rt;
   testsupport::RecordingReporter quiet;
   rt.dispatcher().SetReporter(&quiet);
-  RegisterDescKeyFunctions(rt.registry(), rt.dispatcher());
+  RegisterDescKeyPrograms(rt.registry(), rt.dispatcher());
   const Value n = Value::Num(3);
   const runtime::CallResult r = rt.registry().Run("tzdesc", runtime::Args(&n, 1));
   EXPECT_FALSE(r.ok());

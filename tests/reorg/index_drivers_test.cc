@@ -6,24 +6,39 @@
 #include "catalog/indexes/index_definitions.h"
 #include "catalog/stand_in_table.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/file_system.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "reorg/context.h"
 #include "reorg/creation_drivers.h"
+#include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
 #include "reorg/indexed_tables.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
+#include "reorg_fixture.h"
 #include "shell/tz_msgw.h"
+#include "support/fault_file_system.h"
 #include "window_fixture.h"
 
 namespace reorg {
 namespace {
 
 using ::testing::ElementsAreArray;
+using testsupport::ReadFile;
+
+const catalog::IndexDefinition& FindIndex(const std::string& table) {
+  for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
+    if (d->table == table) return *d;
+  }
+  throw std::out_of_range(table);
+}
 
 class IndexDriversTest : public WindowTest {
  protected:
-  IndexDriversTest() : ctx{rt, tables, nullptr, nullptr} {
-    RegisterCreationDrivers(rt, tables);
+  IndexDriversTest() : ctx{rt, *env, functions} {
+    RegisterDescKeyFunctions(functions);
+    env->set_index_opener(xbase::CdxIndexOpener(functions));
+    RegisterCreationDrivers(ctx);
     RegisterIndexPrograms(ctx, catalog::IndexDefinitions());
     RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
     // The real routing, watched: the wait window's line after every message.
@@ -34,16 +49,31 @@ class IndexDriversTest : public WindowTest {
       wait_line.push_back(line && !line->lines().empty() ? line->lines().back() : "<none>");
       return Value();
     });
+    // Every table with one deleted record, which a rebuild packs away.
     for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
-      std::vector<FieldInfo> fields;
+      std::vector<xbase::FieldSpec> fields;
       for (const catalog::FieldDefinition& f : catalog::StandInTable(*d).fields) {
-        fields.push_back({runtime::ToUpperAscii(f.name), f.type, f.width, f.decimals});
+        fields.push_back({f.name, f.type, f.width, f.decimals});
       }
-      tables.AddTable(d->table, fields);
+      EXPECT_TRUE(env->Create(d->table, fields).ok()) << d->table;
+      EXPECT_TRUE(env->current().AppendBlank().ok());
+      EXPECT_TRUE(env->current().Delete().ok());
     }
-    tables.log.clear();
+    EXPECT_TRUE(env->CloseAll().ok());
+  }
+  // The opens of table files while `body` runs.
+  uint64_t TableOpens(const std::function<void()>& body) {
+    testing_support::FaultPlan plan;
+    plan.kinds = testing_support::kFaultOpen;
+    plan.file = "*.dbf";
+    testing_support::FaultFileSystem fs(plan);
+    runtime::SetFileSystem(&fs);
+    body();
+    runtime::SetFileSystem(nullptr);
+    return fs.points();
   }
 
+  xbase::KeyFunctions functions;
   Context ctx;
   int messages = 0;
   std::vector<std::string> wait_line;
@@ -58,11 +88,9 @@ TEST_F(IndexDriversTest, IndicesWritesEveryAnnouncementIntoTheWaitWindowsLine) {
   });
   ASSERT_TRUE(rt.registry().Run("indices").ok());
   EXPECT_TRUE(wait_window_open);
-  // Table after table in ascending number, each packed first, its tags in
-  // their order.
-  std::vector<std::string> expected, packs;
+  // Table after table in ascending number, its tags in their order.
+  std::vector<std::string> expected;
   for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
-    packs.push_back("pack " + d->table);
     for (const catalog::TagDefinition& t : d->tags) {
       expected.push_back(" Creando el \xC3\xAD" "ndice " + runtime::ToUpperAscii(t.name) + " ...");
       expected.push_back(" ");
@@ -70,20 +98,21 @@ TEST_F(IndexDriversTest, IndicesWritesEveryAnnouncementIntoTheWaitWindowsLine) {
   }
   ASSERT_EQ(expected.size(), 2u * 954);
   EXPECT_THAT(wait_line, ElementsAreArray(expected));
-  std::vector<std::string> got_packs;
-  for (const std::string& l : tables.log)
-    if (l.rfind("pack ", 0) == 0) got_packs.push_back(l);
-  EXPECT_THAT(got_packs, ElementsAreArray(packs));
   EXPECT_FALSE(desk.windows().Exists("_wwait"));
   EXPECT_FALSE(desk.windows().Exists("_wmsg"));
-  EXPECT_FALSE(tables.settings().safety);
+  EXPECT_FALSE(env->settings().confirm_overwrite);
+  // Each packed first, and closed at the end.
+  for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
+    EXPECT_FALSE(env->Used(d->table)) << d->table;
+    EXPECT_TRUE(Records(rt.files(), d->table).empty()) << d->table;
+  }
 }
 
 TEST_F(IndexDriversTest, CheckModeOpensNothingWhenEveryIndexFileExists) {
   for (const catalog::IndexDefinition* d : AllIndexDefinitions()) dir.Write(d->table + ".CDX", "index");
   const Value check = Value::Logical(true);
-  ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok());
-  EXPECT_THAT(tables.log, ElementsAreArray({"close all", "close all"}));
+  EXPECT_EQ(TableOpens([&] { ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok()); }),
+            0u);
   EXPECT_EQ(messages, 0);
 }
 
@@ -93,18 +122,17 @@ TEST_F(IndexDriversTest, CheckModeBuildsOnlyAMissingIndexFileSilently) {
     if (d->table != "DEUDOR") dir.Write(runtime::ToLowerAscii(d->table) + ".cdx", "index");
   }
   const Value check = Value::Logical(true);
-  ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok());
-  int tags = 0;
-  for (const std::string& l : tables.log) {
-    EXPECT_EQ(l.find("pack"), std::string::npos) << l;
-    if (l.rfind("tag ", 0) == 0) {
-      EXPECT_EQ(l.rfind("tag DEUDOR ", 0), 0u) << l;
-      ++tags;
-    }
-  }
+  EXPECT_EQ(TableOpens([&] { ASSERT_TRUE(rt.registry().Run("chkindx", runtime::Args(&check, 1)).ok()); }),
+            1u);
   // One empty line after each of DEUDOR's 20 tags, no announcement.
-  EXPECT_EQ(tags, 20);
   EXPECT_EQ(messages, 20);
+  ASSERT_TRUE(env->Use("DEUDOR").ok());
+  for (const catalog::TagDefinition& t : FindIndex("DEUDOR").tags) {
+    EXPECT_TRUE(env->current().SetOrder(t.name).ok()) << t.name;
+  }
+  ASSERT_TRUE(env->CloseAll().ok());
+  EXPECT_EQ(Records(rt.files(), "DEUDOR").size(), 1u);  // not packed
+  EXPECT_EQ(ReadFile(rt.files().PathFor("ESCALA.CDX")), "index");
 }
 
 }  // namespace

@@ -25,13 +25,12 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/forwarding_table_engine.h"
+#include "reorg/desc_keys.h"
 #include "reorg/index_program.h"
 #include "reorg/indexed_tables.h"
-#include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"
 
@@ -187,29 +186,6 @@ catalog::TableDefinition LayoutOf(const catalog::IndexDefinition& index) {
   return IndexedTableLayout(index, DateOrTimeOf(index.table));
 }
 
-// A counting engine: what check mode may not do.
-class Watched : public ForwardingTableEngine {
- public:
-  using ForwardingTableEngine::ForwardingTableEngine;
-  int touches = 0;
-  xbase::Status Open(std::string_view n, const OpenOptions& o) override {
-    ++touches;
-    return ForwardingTableEngine::Open(n, o);
-  }
-  xbase::Status Pack() override {
-    ++touches;
-    return ForwardingTableEngine::Pack();
-  }
-  xbase::Status BuildTag(std::string_view t, std::string_view k) override {
-    ++touches;
-    return ForwardingTableEngine::BuildTag(t, k);
-  }
-  size_t BuildTags(const std::vector<TagBuild>& t) override {
-    ++touches;
-    return ForwardingTableEngine::BuildTags(t);
-  }
-};
-
 // Flushes to the disk do nothing here: what these tests read back is what
 // the files hold, not what a power cut would leave.
 testing_support::FaultPlan NoFlush() {
@@ -221,14 +197,9 @@ testing_support::FaultPlan NoFlush() {
 class IndexRebuildTest : public ::testing::Test, public RunFixture {
  protected:
   IndexRebuildTest()
-      : no_flush(NoFlush()),
-        env(xbase::Environment::Main(rt().files())),
-        engine(*env, functions),
-        watched(engine) {
+      : no_flush(NoFlush()), env(&RunFixture::env()) {
     runtime::SetFileSystem(&no_flush);
-    RegisterDescKeyFunctions(functions);
-    Start(watched);
-    RegisterCreationDrivers(rt(), watched);
+    RegisterCreationDrivers(ctx());
     rt().registry().Register("", "tzauxwin", [](runtime::Args) { return Value(); });
   }
 
@@ -275,7 +246,7 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
 
   // The index file's tags, as stored, after all tables are closed.
   std::vector<std::string> StoredTags(const std::string& table) {
-    EXPECT_TRUE(engine.CloseAll().ok());
+    EXPECT_TRUE(env->CloseAll().ok());
     std::vector<std::string> out;
     auto f = xbase::CdxFile::Open(rt().files().PathFor(table + ".CDX"));
     if (!f.ok()) return {"<" + f.status().message() + ">"};
@@ -321,15 +292,12 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
   }
 
   ~IndexRebuildTest() override {
-    (void)engine.CloseAll();
+    (void)env->CloseAll();
     runtime::SetFileSystem(nullptr);
   }
 
   testing_support::FaultFileSystem no_flush;
-  xbase::KeyFunctions functions;
-  std::unique_ptr<xbase::Environment> env;
-  XbaseTableEngine engine;
-  Watched watched;
+  xbase::Environment* env;
   std::vector<TableData> tables;
 };
 
@@ -420,10 +388,15 @@ TEST_F(IndexRebuildTest, EveryTagOfTheDatabaseHoldsItsRecordsKeysInOrder) {
 
   // Check mode on the rebuilt database: nothing opened, built or sent.
   messages.clear();
-  watched.touches = 0;
+  testing_support::FaultPlan watch = NoFlush();
+  watch.kinds = testing_support::kFaultOpen | testing_support::kFaultChanges;
+  testing_support::FaultFileSystem watched(watch);
+  runtime::SetFileSystem(&watched);
   const Value check = Value::Logical(true);
-  ASSERT_TRUE(rt().registry().Run("chkindx", runtime::Args(&check, 1)).ok());
-  EXPECT_EQ(watched.touches, 0);
+  const runtime::CallResult r = rt().registry().Run("chkindx", runtime::Args(&check, 1));
+  runtime::SetFileSystem(&no_flush);
+  ASSERT_TRUE(r.ok()) << r.error.message;
+  EXPECT_EQ(watched.points(), 0u);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -433,7 +406,7 @@ TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
   ASSERT_TRUE(RunProgram("tzi0014").ok());
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
                                                 "Creando el índice DEPADES ...", ""}));
-  EXPECT_TRUE(engine.IsOpen("DEPART"));
+  EXPECT_TRUE(env->Used("DEPART"));
   EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA", "DEPADES"}));
   // Digits stay as they are; check mode builds silently but for the lines.
   MakeTable(Index(70), LayoutOf(Index(70)));  // SPRF
@@ -478,7 +451,7 @@ TEST_F(IndexRebuildTest, AFirstTagThatCannotBeBuiltLeavesNoIndexFile) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error.number, runtime::err::kVariableNotFound);
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice REJP ..."}));
-  ASSERT_TRUE(engine.CloseAll().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_FALSE(rt().files().Exists("REJPE.CDX"));
 }
 

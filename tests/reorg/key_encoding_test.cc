@@ -6,7 +6,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/key_expression.h"
 #include "reorg/key_expression.h"
-#include "reorg/xbase_table_engine.h"
+#include "reorg/desc_keys.h"
 
 namespace reorg {
 namespace {

@@ -1,6 +1,7 @@
 // A run for the programs' tests: a fresh working directory, a runtime over
-// it, a recording tz_msgw, and every program of the area registered over
-// the given table engine.
+// it, the main table environment (every table opened with its structural
+// index, tzdesc and tzddesc as key functions), a recording tz_msgw, and
+// every program of the area registered.
 #ifndef TESTS_REORG_REORG_FIXTURE_H_
 #define TESTS_REORG_REORG_FIXTURE_H_
 
@@ -12,22 +13,62 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/xbase/environment.h"
+#include "platform/xbase/key_functions.h"
 #include "reorg/context.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace reorg {
 
+// A record of a table: its values in field order, and its deletion mark.
+struct Row {
+  std::vector<runtime::Value> values;
+  bool deleted = false;
+  bool operator==(const Row&) const = default;
+};
+
+// Makes table `name` in `env`'s working directory with `fields` and `rows`
+// and, when `tag` is not empty, a tag of `key`; closed, the selection kept.
+void MakeTable(xbase::Environment& env, const xbase::KeyFunctions& functions,
+               const std::string& name, const std::vector<xbase::FieldSpec>& fields,
+               const std::vector<Row>& rows, const std::string& tag = "",
+               const std::string& key = "");
+// The records of table `name` (not open anywhere), in physical order.
+std::vector<Row> Records(const runtime::FileResolver& files, const std::string& name);
+// The fields of table `name` (not open anywhere), as stored.
+std::vector<xbase::Field> FieldsOf(const runtime::FileResolver& files, const std::string& name);
+
 // Collects what the platform reported, instead of writing it out.
 class RunFixture {
  public:
   RunFixture();
-  // Registers the area's programs over `tables` (owned by the caller).
-  void Start(TableEngine& tables);
 
   runtime::Runtime& rt() { return *rt_; }
   Context& ctx() { return *ctx_; }
+  xbase::Environment& env() { return *env_; }
+  const xbase::KeyFunctions& functions() const { return functions_; }
+  void MakeTable(const std::string& name, const std::vector<xbase::FieldSpec>& fields,
+                 const std::vector<Row>& rows, const std::string& tag = "",
+                 const std::string& key = "") {
+    reorg::MakeTable(env(), functions_, name, fields, rows, tag, key);
+  }
+  std::vector<Row> Records(const std::string& name) { return reorg::Records(rt().files(), name); }
+  // Opens `name` in the lowest free work area of env(), selected; `shared`
+  // overrides the environment's exclusive opens.
+  void UseFree(const std::string& name, bool shared = false) {
+    xbase::UseOptions use;
+    use.in_free_area = true;
+    if (shared) use.mode = xbase::OpenMode::kShared;
+    const xbase::Status s = env().Use(name, use);
+    ASSERT_TRUE(s.ok()) << name << ": " << s.message();
+  }
+  std::vector<xbase::Field> FieldsOf(const std::string& name) {
+    return reorg::FieldsOf(rt().files(), name);
+  }
   const std::filesystem::path& dir() const { return dir_.path(); }
+  // The file of that name in the working directory, in any case.
+  std::filesystem::path Path(const std::string& name) { return rt().files().PathFor(name); }
   // The lines tz_msgw got, in order.
   std::vector<std::string> messages;
   testsupport::RecordingReporter reporter;
@@ -35,6 +76,8 @@ class RunFixture {
  private:
   testsupport::TempDir dir_{"reorg"};
   std::unique_ptr<runtime::Runtime> rt_;
+  std::unique_ptr<xbase::Environment> env_;
+  xbase::KeyFunctions functions_;
   std::unique_ptr<Context> ctx_;
 };
 

@@ -9,7 +9,7 @@
 
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/runtime.h"
-#include "fake_table_engine.h"
+#include "recording_programs.h"
 #include "support/temp_dir.h"
 #include "support/recording_reporter.h"
 
@@ -29,27 +29,9 @@ class RecordingView : public ReorgView {
   std::vector<std::string> statuses;
 };
 
-// Logs the environment-wide calls into the test's list of calls.
-class RecordingTables : public FakeTableEngine {
- public:
-  RecordingTables(const runtime::FileResolver& files, std::vector<std::string>& calls)
-      : FakeTableEngine(files), calls_(calls) {}
-  xbase::Status CloseAll() override {
-    calls_.push_back("close all");
-    return FakeTableEngine::CloseAll();
-  }
-  void ApplySettings(const EngineSettings& s) override {
-    if (s.safety != settings().safety) calls_.push_back(s.safety ? "safety on" : "safety off");
-    FakeTableEngine::ApplySettings(s);
-  }
-
- private:
-  std::vector<std::string>& calls_;
-};
-
 class ReorgRoadTest : public ::testing::Test {
  protected:
-  ReorgRoadTest() : rt(dir.path()), tables(rt.files(), calls) {
+  ReorgRoadTest() : rt(dir.path()), programs(calls), tables(programs.tables()) {
     rt.dispatcher().SetReporter(&reporter);
     rt.values().Set("tz_reorg_status", Value::Num(0));
     rt.values().Set("tz_mdlnum", Value::Num(1));
@@ -62,36 +44,23 @@ class ReorgRoadTest : public ::testing::Test {
     for (const char* step : {"tz_rpgm2", "reorgrnm", "createdb", "create", "indices"}) {
       Record(step);
     }
-    r.Register("", "reorgtbl", [this](runtime::Args) {
-      calls.push_back("reorgtbl");
+    programs.Register(r, "reorgtbl", [this](runtime::Args) {
       Message("1. Bloqueando el uso de tablas a reorganizar.");
       if (lock_status != 0) rt.values().Set("tz_reorg_status", Value::Num(lock_status));
       Message("Creando la tabla TZA0474 (Local).");
-      return Value();
     });
-    r.Register("", "reindex", [this](runtime::Args) {
-      calls.push_back("reindex");
+    programs.Register(r, "reindex", [this](runtime::Args) {
       if (fail_reindex) {
         rt.dispatcher().Raise(runtime::MakeError(runtime::err::kFileDoesNotExist,
                                                  "File 'CONTRAT.dbf' does not exist."));
       }
       Message("Creando el \xC3\xAD" "ndice CONTSC ...");
       Message("");
-      return Value();
     });
-    r.Register("", "tz_cmdl", [this](runtime::Args a) {
-      calls.push_back("tz_cmdl " + std::to_string(int(a[0].number())) + " " +
-                      std::to_string(int(a[1].number())));
-      return Value();
-    });
+    Record("tz_cmdl");
   }
 
-  void Record(const std::string& name) {
-    rt.registry().Register("", name, [this, name](runtime::Args) {
-      calls.push_back(name);
-      return Value();
-    });
-  }
+  void Record(const std::string& name) { programs.Register(rt.registry(), name); }
   void Message(const std::string& text) {
     const Value v = Value::Text(text);
     rt.registry().Call("tz_msgw", runtime::Args(&v, 1));
@@ -106,7 +75,8 @@ class ReorgRoadTest : public ::testing::Test {
   runtime::Runtime rt;
   testsupport::RecordingReporter reporter;
   std::vector<std::string> calls;
-  RecordingTables tables;
+  RecordingPrograms programs;
+  xbase::Environment& tables;
   RecordingView view;
   int lock_status = 0;
   bool fail_reindex = false;
@@ -328,7 +298,7 @@ TEST_F(ReorgRoadTest, TheJournalStaysUntilTheLastStepIsDone) {
   calls.clear();
   ReorgWindowState next("spa", "NOGUI_REO");
   ReorgRoad(rt, tables, next, view).Execute();
-  EXPECT_THAT(calls, ElementsAre("reorgrnm", "reindex", "tz_cmdl"));
+  EXPECT_THAT(calls, ElementsAre("reorgrnm", "reindex", "tz_cmdl 1 2"));
   EXPECT_EQ(next.state(), WindowState::kDone);
   EXPECT_FALSE(dir.Has("TZREORG.JNL"));
 }

@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "fake_table_engine.h"
 #include "reorg_fixture.h"
 
 namespace reorg {
@@ -20,21 +19,19 @@ const std::vector<std::string> kCreateLines = {
 
 class ReorgStepsTest : public ::testing::Test, public RunFixture {
  protected:
-  ReorgStepsTest() : engine(rt().files()) {
-    Start(engine);
+  ReorgStepsTest() {
     rt().values().Set("tzreadevents", Value::Logical(false));
     rt().values().Set("tz_reorg_status", Value::Num(0));
-    auto& contrat = engine.AddTable(
-        "CONTRAT", {{"CARPTIPO", 'C', 4, 0}, {"CARPNRO", 'N', 9, 0}, {"FLDSUBCLI", 'N', 4, 0}});
-    contrat.records.push_back({{Value::Text("A"), Value::Num(1), Value::Num(1)}});
-    contrat.records.push_back({{Value::Text("B"), Value::Num(2), Value::Num(1)}});
-    auto& dbbanc = engine.AddTable("DBBANC", {{"BCO_COD", 'N', 3, 0}, {"BCO_DES", 'C', 25, 0},
-                                              {"BCOINTCARD", 'N', 5, 2}, {"BCOBIC", 'C', 11, 0},
-                                              {"BCOEMPR", 'C', 2, 0}, {"BCOCONV", 'N', 6, 0}});
-    dbbanc.records.push_back({{Value::Num(1), Value::Text("X"), Value::Num(0), Value::Text(""),
-                               Value::Text(""), Value::Num(0)}});
-    std::ofstream(dir() / "CONTRAT.CDX") << "old contrat index";
-    std::ofstream(dir() / "DBBANC.CDX") << "old dbbanc index";
+    MakeTable("CONTRAT", {{"CARPTIPO", 'C', 4, 0}, {"CARPNRO", 'N', 9, 0}, {"FLDSUBCLI", 'N', 4, 0}},
+              {{{Value::Text("A"), Value::Num(1), Value::Num(1)}},
+               {{Value::Text("B"), Value::Num(2), Value::Num(1)}}},
+              "contsc", "carptipo+STR(carpnro,9)+STR(fldsubcli,4)");
+    MakeTable("DBBANC", {{"BCO_COD", 'N', 3, 0}, {"BCO_DES", 'C', 25, 0}, {"BCOINTCARD", 'N', 5, 2},
+                         {"BCOBIC", 'C', 11, 0}, {"BCOEMPR", 'C', 2, 0}, {"BCOCONV", 'N', 6, 0}},
+              {{{Value::Num(1), Value::Text("X"), Value::Num(0), Value::Text(""), Value::Text(""),
+                 Value::Num(0)}}},
+              "banc", "STR(bco_cod,3)");
+    contrat_index = ReadBytes(Path("CONTRAT.CDX"));
   }
 
   // The road as the reorganization window drives it: stops at the first
@@ -49,7 +46,7 @@ class ReorgStepsTest : public ::testing::Test, public RunFixture {
     return done;
   }
 
-  FakeTableEngine engine;
+  std::string contrat_index;  // CONTRAT.CDX as the old version left it
 };
 
 TEST_F(ReorgStepsTest, ReorgtblLocksThenCreatesTheSixTablesEmpty) {
@@ -62,8 +59,8 @@ TEST_F(ReorgStepsTest, ReorgtblLocksThenCreatesTheSixTablesEmpty) {
   EXPECT_EQ(messages, kCreateLines);
   EXPECT_EQ(order, std::vector<std::string>{"tzlock after 1 lines"});
   for (const char* t : {"TZA0474", "TZA0165", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
-    EXPECT_TRUE(engine.tables.at(t).records.empty()) << t;
-    EXPECT_FALSE(engine.IsOpen(t)) << t;
+    EXPECT_FALSE(env().Used(t)) << t;
+    EXPECT_TRUE(Records(t).empty()) << t;
   }
 }
 
@@ -72,11 +69,10 @@ TEST_F(ReorgStepsTest, ALockStatusStopsTheRoadBeforeAnyRecordIsConverted) {
     rt().values().Set("tz_reorg_status", Value::Num(1));
     return Value();
   });
-  const std::string before = ReadBytes(dir() / "CONTRAT.CDX");
   EXPECT_EQ(RunRoad(), std::vector<std::string>{"reorgtbl"});
-  EXPECT_TRUE(engine.tables.at("TZA0474").records.empty());
-  EXPECT_EQ(engine.tables.at("CONTRAT").records.size(), 2u);
-  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.CDX"), before);
+  EXPECT_TRUE(Records("TZA0474").empty());
+  EXPECT_EQ(Records("CONTRAT").size(), 2u);
+  EXPECT_EQ(ReadBytes(Path("CONTRAT.CDX")), contrat_index);
 }
 
 TEST_F(ReorgStepsTest, TzRpgm2LoadsEachConversionAloneAndLeavesNoneLoaded) {
@@ -93,75 +89,77 @@ TEST_F(ReorgStepsTest, TzRpgm2LoadsEachConversionAloneAndLeavesNoneLoaded) {
   EXPECT_EQ(loaded, (std::vector<std::vector<std::string>>{{"C474"}, {"C165"}}));
   EXPECT_TRUE(rt().registry().loaded().empty());
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(engine.tables.at("TZA0474").records.size(), 2u);
-  EXPECT_EQ(engine.tables.at("TZA0165").records.size(), 1u);
+  EXPECT_EQ(Records("TZA0474").size(), 2u);
+  EXPECT_EQ(Records("TZA0165").size(), 1u);
 }
 
 TEST_F(ReorgStepsTest, ACancelledConversionStopsTheRoadBeforeTheRename) {
   ctx().user_cancel = [] { return true; };
-  const std::string contrat = ReadBytes(dir() / "CONTRAT.dbf");
+  const std::string contrat = ReadBytes(Path("CONTRAT.dbf"));
   EXPECT_EQ(RunRoad(), std::vector<std::string>{"reorgtbl"});
   ASSERT_EQ(reporter.errors.size(), 1u);
   EXPECT_EQ(reporter.errors[0].number, err::kConversionIncomplete);
   EXPECT_TRUE(rt().registry().loaded().empty());
-  EXPECT_TRUE(engine.tables.at("TZA0165").records.empty());  // c165 never ran
-  EXPECT_TRUE(std::filesystem::exists(dir() / "TZA0474.dbf"));
-  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), contrat);
-  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.CDX"), "old contrat index");
+  ASSERT_TRUE(env().CloseAll().ok());
+  EXPECT_TRUE(Records("TZA0165").empty());  // c165 never ran
+  EXPECT_TRUE(std::filesystem::exists(Path("TZA0474.dbf")));
+  EXPECT_EQ(ReadBytes(Path("CONTRAT.dbf")), contrat);
+  EXPECT_EQ(ReadBytes(Path("CONTRAT.CDX")), contrat_index);
 }
 
 TEST_F(ReorgStepsTest, ReorgrnmPutsTheTemporaryFilesInPlaceOfTheOldOnes) {
   ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
-  std::ofstream(dir() / "TZA0474.dbf") << "new contrat";
-  std::filesystem::rename(dir() / "DBBANC.dbf", dir() / "dbbanc.DBF");
+  std::ofstream(Path("TZA0474.dbf")) << "new contrat";
+  std::filesystem::rename(Path("DBBANC.dbf"), dir() / "dbbanc.DBF");
+  UseFree("ESCALA");
   ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
-  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), "new contrat");
-  EXPECT_FALSE(std::filesystem::exists(dir() / "TZA0474.dbf"));
-  EXPECT_FALSE(std::filesystem::exists(dir() / "TZA0165.dbf"));
+  EXPECT_FALSE(env().Used("ESCALA"));  // every table closed first
+  EXPECT_EQ(ReadBytes(Path("CONTRAT.dbf")), "new contrat");
+  EXPECT_FALSE(std::filesystem::exists(Path("TZA0474.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(Path("TZA0165.dbf")));
   EXPECT_EQ(FilesIn(dir()), (std::vector<std::string>{"CONTRAT.CDX", "CONTRAT.DBF", "DBBANC.CDX",
                                                       "DBBANC.DBF", "ESCALA.DBF", "ESCALON.DBF",
                                                       "SPERCORR.DBF", "SUPERV.DBF", "TZREORG.JNL"}));
   // The journal stays for the road to remove at its end.
-  EXPECT_EQ(ReadBytes(dir() / "TZREORG.JNL"),
+  EXPECT_EQ(ReadBytes(Path("TZREORG.JNL")),
             "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n");
-  EXPECT_EQ(engine.log.back(), "close all");
 }
 
 TEST_F(ReorgStepsTest, ReorgrnmWithAJournalMakesTheRenamesStillToBeMade) {
   // A run that stopped after its first rename: CONTRAT is the converted
   // table, TZA0165 still waits, the old DBBANC is there.
   ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
-  std::ofstream(dir() / "TZA0165.dbf") << "new dbbanc";
-  std::filesystem::remove(dir() / "TZA0474.dbf");
-  std::ofstream(dir() / "CONTRAT.dbf") << "new contrat";
-  std::ofstream(dir() / "TZREORG.JNL") << "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n";
+  std::ofstream(Path("TZA0165.dbf")) << "new dbbanc";
+  std::filesystem::remove(Path("TZA0474.dbf"));
+  std::ofstream(Path("CONTRAT.dbf")) << "new contrat";
+  std::ofstream(Path("TZREORG.JNL")) << "TZA0474.dbf CONTRAT.dbf\nTZA0165.dbf DBBANC.dbf\n";
   ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
-  EXPECT_EQ(ReadBytes(dir() / "CONTRAT.dbf"), "new contrat");
-  EXPECT_EQ(ReadBytes(rt().files().PathFor("DBBANC.dbf")), "new dbbanc");
+  EXPECT_EQ(ReadBytes(Path("CONTRAT.dbf")), "new contrat");
+  EXPECT_EQ(ReadBytes(Path("DBBANC.dbf")), "new dbbanc");
   EXPECT_FALSE(rt().files().Exists("TZA0165.dbf"));
   // Run again, it has nothing left to do.
   ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
-  EXPECT_EQ(ReadBytes(rt().files().PathFor("DBBANC.dbf")), "new dbbanc");
+  EXPECT_EQ(ReadBytes(Path("DBBANC.dbf")), "new dbbanc");
 }
 
 TEST_F(ReorgStepsTest, ReorgrnmRefusesADamagedJournalAndTouchesNothing) {
   ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
   for (const char* journal : {"", "TZA0474.dbf\n", "TZA0474.dbf ../CONTRAT.dbf\n",
                               "TZA0474.dbf CONTRAT.dbf extra\n"}) {
-    std::ofstream(dir() / "TZREORG.JNL") << journal;
+    std::ofstream(Path("TZREORG.JNL")) << journal;
     const auto before = FilesIn(dir());
     const runtime::CallResult r = rt().registry().Run("reorgrnm");
     ASSERT_FALSE(r.ok()) << journal;
     EXPECT_EQ(r.error.number, runtime::err::kTableCorrupt) << journal;
     EXPECT_NE(r.error.message.find("TZREORG.JNL"), std::string::npos) << r.error.message;
     EXPECT_EQ(FilesIn(dir()), before) << journal;
-    EXPECT_TRUE(std::filesystem::exists(dir() / "TZA0474.dbf"));
+    EXPECT_TRUE(std::filesystem::exists(Path("TZA0474.dbf")));
   }
 }
 
 TEST_F(ReorgStepsTest, ReorgrnmWithATemporaryFileMissingTouchesNothing) {
   ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
-  std::filesystem::remove(dir() / "TZA0165.dbf");
+  std::filesystem::remove(Path("TZA0165.dbf"));
   const auto before = FilesIn(dir());
   const runtime::CallResult r = rt().registry().Run("reorgrnm");
   ASSERT_FALSE(r.ok());
@@ -171,9 +169,9 @@ TEST_F(ReorgStepsTest, ReorgrnmWithATemporaryFileMissingTouchesNothing) {
 
 TEST_F(ReorgStepsTest, ReorgrnmWithoutAnOldTableStillRenames) {
   ASSERT_TRUE(rt().registry().Run("reorgtbl").ok());
-  std::filesystem::remove(dir() / "DBBANC.dbf");
+  std::filesystem::remove(Path("DBBANC.dbf"));
   ASSERT_TRUE(rt().registry().Run("reorgrnm").ok());
-  EXPECT_TRUE(std::filesystem::exists(dir() / "DBBANC.dbf"));
+  EXPECT_TRUE(std::filesystem::exists(Path("DBBANC.dbf")));
 }
 
 TEST_F(ReorgStepsTest, TheWholeRoadSendsExactlyTheseLines) {
@@ -186,8 +184,10 @@ TEST_F(ReorgStepsTest, TheWholeRoadSendsExactlyTheseLines) {
     want.push_back("");
   }
   EXPECT_EQ(messages, want);
-  EXPECT_FALSE(engine.settings().safety);
-  EXPECT_EQ(engine.log.back(), "close all");
+  EXPECT_FALSE(env().settings().confirm_overwrite);
+  for (const char* t : {"CONTRAT", "DBBANC", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
+    EXPECT_FALSE(env().Used(t)) << t;  // every table closed at the end
+  }
 }
 
 }  // namespace

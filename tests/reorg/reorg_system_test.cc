@@ -1,5 +1,5 @@
-// The reorganization programs wired into a run with the real shell.
-#include "reorg/reorg_system.h"
+// The reorganization area wired into a run with the real shell.
+#include "reorg/reorg_area.h"
 
 #include "reorg/conversion_program.h"
 
@@ -7,6 +7,7 @@
 
 #include "platform/runtime/calendar.h"
 #include "platform/ui/desktop.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/table_struct.h"
 #include "reorg_fixture.h"
@@ -18,14 +19,14 @@ namespace {
 
 using runtime::Value;
 
-class ReorgSystemTest : public ::testing::Test {
+class ReorgAreaTest : public ::testing::Test {
  protected:
-  ReorgSystemTest()
+  ReorgAreaTest()
       : rt(dir.path()),
         desk(ui::DesktopOptions{true}),
         env(xbase::Environment::Main(rt.files())),
         sys(rt, *env, desk),
-        reorg(sys, functions) {
+        reorg(sys) {
     rt.dispatcher().SetReporter(&reporter);
     shell::RegisterShell(sys);
     rt.values().Set("tzreadevents", Value::Logical(false));
@@ -40,26 +41,28 @@ class ReorgSystemTest : public ::testing::Test {
   ui::Desktop desk;
   std::unique_ptr<xbase::Environment> env;
   shell::System sys;
-  xbase::KeyFunctions functions;
-  ReorgSystem reorg;
+  ReorgArea reorg;
 };
 
-TEST_F(ReorgSystemTest, TheEngineKeepsADescendingDateTagThroughTzddesc) {
-  TableEngine& t = reorg.tables();
+TEST_F(ReorgAreaTest, TheEngineKeepsADescendingDateTagThroughTzddesc) {
   const catalog::TableDefinition def{9999, "tzt9999", "FECHAS", {{"Fecha", 'D', 8, 0}}};
-  ASSERT_TRUE(t.CreateTable("FECHAS", MakeTzStruct(def)).ok());
-  ASSERT_TRUE(t.Insert({Day(2020, 1, 1)}).ok());
-  ASSERT_TRUE(t.Insert({Day(2024, 6, 30)}).ok());
-  ASSERT_TRUE(t.BuildTag("fdesc", "TZDDESC(fecha)").ok());
-  ASSERT_TRUE(t.SetOrder("fdesc").ok());
-  ASSERT_TRUE(t.GoTop().ok());
-  EXPECT_EQ(t.Get("fecha").value(), Day(2024, 6, 30));
-  ASSERT_TRUE(t.Insert({Day(2025, 1, 1)}).ok());
-  ASSERT_TRUE(t.GoTop().ok());
-  EXPECT_EQ(t.Get("fecha").value(), Day(2025, 1, 1));
+  ASSERT_TRUE(env->Create("FECHAS", MakeTzStruct(def)).ok());
+  xbase::WorkArea& a = env->current();
+  ASSERT_TRUE(a.Insert({Day(2020, 1, 1)}).ok());
+  ASSERT_TRUE(a.Insert({Day(2024, 6, 30)}).ok());
+  ASSERT_TRUE(xbase::IndexOn(*a.table(), reorg.context().key_functions, "TZDDESC(fecha)", "fdesc").ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  // Opened afresh, the tag is kept with the area's key functions.
+  xbase::UseOptions by_fdesc;
+  by_fdesc.order = "fdesc";
+  ASSERT_TRUE(env->Use("FECHAS", by_fdesc).ok());
+  EXPECT_EQ(env->current().Get("fecha").value(), Day(2024, 6, 30));
+  ASSERT_TRUE(env->current().Insert({Day(2025, 1, 1)}).ok());
+  ASSERT_TRUE(env->current().GoTop().ok());
+  EXPECT_EQ(env->current().Get("fecha").value(), Day(2025, 1, 1));
 }
 
-TEST_F(ReorgSystemTest, AConversionClearsEnterAndTheInputFieldBorderForTheRun) {
+TEST_F(ReorgAreaTest, AConversionClearsEnterAndTheInputFieldBorderForTheRun) {
   desk.keys().assignments().Bind(runtime::key::kEnter, [] {});
   sys.set_input_field_border(true);
   ASSERT_TRUE(rt.registry().Run("tzt0476").ok());  // any table to convert from
@@ -69,10 +72,10 @@ TEST_F(ReorgSystemTest, AConversionClearsEnterAndTheInputFieldBorderForTheRun) {
   EXPECT_TRUE(finished.IsTrue());
   EXPECT_FALSE(desk.keys().assignments().IsBound(runtime::key::kEnter));
   EXPECT_FALSE(sys.input_field_border());
-  EXPECT_FALSE(reorg.tables().settings().safety);
+  EXPECT_FALSE(env->settings().confirm_overwrite);
 }
 
-TEST_F(ReorgSystemTest, AMissingOldTableStopsTheRoadThroughTheHandlersGeneralCase) {
+TEST_F(ReorgAreaTest, AMissingOldTableStopsTheRoadThroughTheHandlersGeneralCase) {
   shell::InstallTzErrw(rt, sys.error_screen());
   ASSERT_TRUE(rt.registry().Run("reorgtbl").ok());
   const runtime::CallResult r = rt.registry().Run("tz_rpgm2");  // no old CONTRAT
@@ -83,7 +86,7 @@ TEST_F(ReorgSystemTest, AMissingOldTableStopsTheRoadThroughTheHandlersGeneralCas
   EXPECT_TRUE(rt.files().Exists("TZA0474.dbf"));
 }
 
-TEST_F(ReorgSystemTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
+TEST_F(ReorgAreaTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
   xbase::Environment& e = *env;
   ASSERT_TRUE(e.Create("CONTRAT", std::vector<xbase::FieldSpec>{{"CarpTipo", 'C', 4, 0},
                                                                {"CarpNro", 'N', 9, 0},
@@ -91,7 +94,9 @@ TEST_F(ReorgSystemTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
                   .ok());
   ASSERT_TRUE(e.current().Insert({Value::Text("B"), Value::Num(2), Value::Num(1)}).ok());
   ASSERT_TRUE(e.current().Insert({Value::Text("A"), Value::Num(1), Value::Num(1)}).ok());
-  ASSERT_TRUE(reorg.tables().BuildTag("contsc", "carptipo+STR(carpnro,9)+STR(fldsubcli,4)").ok());
+  ASSERT_TRUE(xbase::IndexOn(*e.current().table(), reorg.context().key_functions,
+                             "carptipo+STR(carpnro,9)+STR(fldsubcli,4)", "contsc")
+                  .ok());
   ASSERT_TRUE(e.Select(0).ok());
   ASSERT_TRUE(e.Create("DBBANC", std::vector<xbase::FieldSpec>{{"Bco_cod", 'N', 3, 0},
                                                               {"Bco_des", 'C', 25, 0},
@@ -100,7 +105,8 @@ TEST_F(ReorgSystemTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
                                                               {"BcoEmpr", 'C', 2, 0},
                                                               {"BcoConv", 'N', 6, 0}})
                   .ok());
-  ASSERT_TRUE(reorg.tables().BuildTag("banc", "STR(bco_cod,3)").ok());
+  ASSERT_TRUE(
+      xbase::IndexOn(*e.current().table(), reorg.context().key_functions, "STR(bco_cod,3)", "banc").ok());
   ASSERT_TRUE(e.CloseAll().ok());
 
   shell::InstallTzErrw(rt, sys.error_screen());
@@ -117,11 +123,11 @@ TEST_F(ReorgSystemTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(rt.dispatcher().has_handler());
   EXPECT_TRUE(reporter.errors.empty());
-  ASSERT_TRUE(reorg.tables().Open("CONTRAT", {}).ok());
-  ASSERT_TRUE(reorg.tables().SetOrder("contsc").ok());
-  ASSERT_TRUE(reorg.tables().GoTop().ok());
-  EXPECT_EQ(reorg.tables().Get("carptipo").value(), Value::Text("A   "));
-  ASSERT_TRUE(reorg.tables().CloseAll().ok());
+  xbase::UseOptions by_contsc;
+  by_contsc.order = "contsc";
+  ASSERT_TRUE(env->Use("CONTRAT", by_contsc).ok());
+  EXPECT_EQ(env->current().Get("carptipo").value(), Value::Text("A   "));
+  ASSERT_TRUE(env->CloseAll().ok());
 }
 
 }  // namespace

@@ -8,10 +8,9 @@
 
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "reorg/create_program.h"
 #include "reorg/index_program.h"
-#include "reorg/xbase_table_engine.h"
 #include "reorg_fixture.h"
 
 namespace reorg {
@@ -21,10 +20,7 @@ using runtime::Value;
 
 class ReorganizationTest : public ::testing::Test, public RunFixture {
  protected:
-  ReorganizationTest()
-      : env(xbase::Environment::Main(rt().files())), engine(*env, functions) {
-    RegisterDescKeyFunctions(functions);
-    Start(engine);
+  ReorganizationTest() : env(&RunFixture::env()), functions(RunFixture::functions()) {
     rt().values().Set("tzreadevents", Value::Logical(false));
     rt().values().Set("tz_reorg_status", Value::Num(0));
     MakeOldTables();
@@ -91,9 +87,7 @@ class ReorganizationTest : public ::testing::Test, public RunFixture {
   }
 
   uint32_t Count(const std::string& table) {
-    xbase::Result<uint32_t> n = engine.CountRecords(table);
-    EXPECT_TRUE(n.ok()) << table;
-    return n.ok() ? n.value() : 0;
+    return static_cast<uint32_t>(Records(table).size());
   }
 
   // The records of `table` as python3-dbf reads them, one line each.
@@ -123,9 +117,8 @@ class ReorganizationTest : public ::testing::Test, public RunFixture {
     return lines;
   }
 
-  xbase::KeyFunctions functions;
-  std::unique_ptr<xbase::Environment> env;
-  XbaseTableEngine engine;
+  xbase::Environment* env;
+  const xbase::KeyFunctions& functions;
 };
 
 const std::vector<std::string> kNewTables = {"ESCALA", "ESCALON", "SUPERV", "SPERCORR"};
@@ -140,7 +133,7 @@ TEST_F(ReorganizationTest, CarriesThePreviousVersionThroughTheFourSteps) {
                                       "TZA0165.DBF", "TZA0474.DBF"}));
   for (const char* t : {"TZA0474", "TZA0165", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
     EXPECT_EQ(Count(t), 0u) << t;
-    EXPECT_FALSE(engine.IsOpen(t)) << t;
+    EXPECT_FALSE(env->Used(t)) << t;
   }
 
   const runtime::CallResult rpgm2 = rt().registry().Run("tz_rpgm2");
@@ -168,7 +161,7 @@ TEST_F(ReorganizationTest, CarriesThePreviousVersionThroughTheFourSteps) {
   EXPECT_EQ(TagsOf("SPERCORR"), (std::vector<std::string>{"scor", "scorcorr"}));
   for (const std::string& t : kNewTables) EXPECT_EQ(Count(t), 0u) << t;
   for (const char* t : {"CONTRAT", "DBBANC", "ESCALA", "ESCALON", "SUPERV", "SPERCORR"}) {
-    EXPECT_FALSE(engine.IsOpen(t)) << t;
+    EXPECT_FALSE(env->Used(t)) << t;
   }
 
   std::vector<std::string> want = {
@@ -224,7 +217,7 @@ TEST_F(ReorganizationTest, AConversionThatFailsPartWayLeavesTheOldFilesAsTheyWer
     done.push_back(step);
   }
   EXPECT_EQ(done, std::vector<std::string>{"reorgtbl"});
-  ASSERT_TRUE(engine.CloseAll().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
   for (const auto& [name, bytes] : old) EXPECT_EQ(ReadBytes(dir() / name), bytes) << name;
   EXPECT_EQ(Count("TZA0474"), 2u);  // the records before the one that did not fit
 }
@@ -246,21 +239,21 @@ TEST_F(ReorganizationTest, CheckModeBuildsOnlyAMissingIndexFileAndNeverPacks) {
   ASSERT_TRUE(rt().registry().Run("tzi0474", runtime::Args(&check, 1)).ok());
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(ReadBytes(rt().files().PathFor("CONTRAT.CDX")), cdx);
-  EXPECT_FALSE(engine.IsOpen("CONTRAT"));
+  EXPECT_FALSE(env->Used("CONTRAT"));
 
   // The index file gone while the header still names it.
   std::filesystem::remove(rt().files().PathFor("CONTRAT.CDX"));
   ASSERT_TRUE(rt().registry().Run("tzi0474", runtime::Args(&check, 1)).ok());
   EXPECT_EQ(messages, std::vector<std::string>{""});
   EXPECT_EQ(TagsOf("CONTRAT"), std::vector<std::string>{"contsc"});
-  ASSERT_TRUE(engine.CloseAll().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_EQ(Count("CONTRAT"), 5u);  // the deleted record is still there
 
   messages.clear();
   const Value rebuild = Value::Logical(false);
   ASSERT_TRUE(rt().registry().Run("tzi0474", runtime::Args(&rebuild, 1)).ok());
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice CONTSC ...", ""}));
-  ASSERT_TRUE(engine.CloseAll().ok());
+  ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_EQ(Count("CONTRAT"), 4u);  // packed
 }
 
@@ -282,19 +275,18 @@ TEST_F(ReorganizationTest, LongNamesAreStoredAndKeyedByTheirFirstTenCharacters) 
   RunCreateProgram(ctx(), table);
   EXPECT_EQ(messages, std::vector<std::string>{"Creando la tabla ACREED (Local)."});
   EXPECT_TRUE(rt().files().Exists("ACREED.FPT"));
-  EXPECT_FALSE(engine.IsOpen("ACREED"));
-  ASSERT_TRUE(engine.Open("ACREED", {}).ok());
-  xbase::Result<std::vector<FieldInfo>> fields = engine.Fields();
-  ASSERT_TRUE(fields.ok());
-  ASSERT_EQ(fields->size(), 4u);
-  EXPECT_EQ((*fields)[0].name, "NRO_ACREED");
-  EXPECT_EQ((*fields)[1].name, "RUC_ACREED");
-  EXPECT_EQ((*fields)[2].type, 'M');
-  EXPECT_NE((*fields)[2].width, 25600);  // the engine's own memo size
-  EXPECT_EQ((*fields)[3].type, 'T');
-  EXPECT_EQ((*fields)[3].width, 8);
-  ASSERT_TRUE(engine.Insert({Value::Num(17), Value::Text("ABC")}).ok());
-  ASSERT_TRUE(engine.CloseAll().ok());
+  EXPECT_FALSE(env->Used("ACREED"));
+  const std::vector<xbase::Field> fields = FieldsOf("ACREED");
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].name, "NRO_ACREED");
+  EXPECT_EQ(fields[1].name, "RUC_ACREED");
+  EXPECT_EQ(fields[2].type, 'M');
+  EXPECT_NE(fields[2].width, 25600);  // the engine's own memo size
+  EXPECT_EQ(fields[3].type, 'T');
+  EXPECT_EQ(fields[3].width, 8);
+  ASSERT_TRUE(env->Use("ACREED").ok());
+  ASSERT_TRUE(env->current().Insert({Value::Num(17), Value::Text("ABC")}).ok());
+  ASSERT_TRUE(env->CloseAll().ok());
 
   const catalog::IndexDefinition index{9998, "tzi9998", "ACREED",
                               {{"acre", {{"nro_acreed", 'N', 6}}},
@@ -304,10 +296,10 @@ TEST_F(ReorganizationTest, LongNamesAreStoredAndKeyedByTheirFirstTenCharacters) 
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice ACRE ...", "",
                                                 "Creando el índice ACRERUC ...", ""}));
   EXPECT_EQ(TagsOf("ACREED"), (std::vector<std::string>{"acre", "acreruc"}));
-  ASSERT_TRUE(engine.SetOrder("acreruc").ok());
-  ASSERT_TRUE(engine.GoTop().ok());
-  EXPECT_EQ(engine.Get("nro_acreedor").value(), Value::Num(17));
-  ASSERT_TRUE(engine.CloseAll().ok());
+  ASSERT_TRUE(env->current().SetOrder("acreruc").ok());
+  ASSERT_TRUE(env->current().GoTop().ok());
+  EXPECT_EQ(env->current().Get("nro_acreedor").value(), Value::Num(17));
+  ASSERT_TRUE(env->CloseAll().ok());
 }
 
 }  // namespace

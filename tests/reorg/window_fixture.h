@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_table_engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/xbase/environment.h"
 #include "reorg/tz_reorg_window.h"
 #include "reorg/tzreorgw.h"
@@ -54,8 +53,7 @@ class WindowTest : public ::testing::Test {
         desk(ui::DesktopOptions{unattended}),
         env(xbase::Environment::Main(rt.files())),
         system(rt, *env, desk),
-        tables(rt.files()),
-        windows(rt, desk, tables) {
+        windows(rt, desk, *env) {
     rt.dispatcher().SetReporter(&reporter);
     desk.screen().set_client_size(1000, 700);
     desk.screen().Show();
@@ -101,7 +99,7 @@ class WindowTest : public ::testing::Test {
   }
   std::unique_ptr<TzReorgWindow> Open(const std::string& language, const std::string& type) {
     rt.values().Set("tz_reorg_status", Value::Num(0));
-    auto w = std::make_unique<TzReorgWindow>(rt, desk, tables, language, type);
+    auto w = std::make_unique<TzReorgWindow>(rt, desk, *env, language, type);
     w->Show();
     return w;
   }
@@ -126,7 +124,6 @@ class WindowTest : public ::testing::Test {
   ui::Desktop desk;
   std::unique_ptr<xbase::Environment> env;
   shell::System system;
-  FakeTableEngine tables;
   ReorgWindows windows;
   std::vector<std::string> calls;
   int lock_status = 0;

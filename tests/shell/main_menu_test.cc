@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/key_codes.h"
 #include "shell/menu_fixture.h"
 #include "shell/tz_errw.h"

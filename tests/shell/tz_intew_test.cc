@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "shell/command_window.h"
 #include "shell/gridmenu.h"
 #include "shell/menu_fixture.h"

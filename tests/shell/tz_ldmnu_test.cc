@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "shell/menu_fixture.h"
 #include "shell/window_names.h"
 

@@ -9,7 +9,7 @@
 #include "platform/runtime/value.h"
 #include "platform/ui/char_window_view.h"
 #include "platform/ui/font_metrics.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "shell/shell_fixture.h"
 #include "shell/tz_msgw.h"
 #include "shell/window_names.h"

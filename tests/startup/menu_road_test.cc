@@ -13,10 +13,13 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/text.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
+#include "reorg/indexed_tables.h"
 #include "reorg/reorg_area.h"
 #include "reorg/tz_reorg_window.h"
+#include "road_runs.h"
+#include "sample_checks.h"
 #include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
@@ -61,11 +64,11 @@ class MenuRoadTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& bytes) { temp.Write(name, bytes); }
   shell::TzMainForm* Window() { return menu_area.main_menu().mainmenu(); }
   // Runs the program's road; `inside` runs once the main loop is up. A run
-  // that has not ended within ten seconds is ended and the test fails.
-  int Run(std::function<void()> inside) {
+  // that has not ended within `ms` (ten seconds) is ended and the test fails.
+  int Run(std::function<void()> inside, int ms = 10000) {
     QTimer::singleShot(0, [&] { inside(); });
     testsupport::LoopGuard guard(desktop.loops());
-    guard.Arm(10000);
+    guard.Arm(ms);
     const int code = start.Run(std::nullopt);
     guard.Disarm();
     EXPECT_FALSE(guard.fired()) << "the road did not end";
@@ -180,6 +183,29 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
   EXPECT_TRUE(a.SetOrder("bancdes").ok());
   EXPECT_FALSE(a.SetOrder("viejo").ok());
   EXPECT_TRUE(env->CloseAll().ok());
+}
+
+// make_sample's all-tables sample: the index option rebuilds every table
+// that has an index definition, each tag as its definition gives it.
+TEST_F(MenuRoadTest, TheIndexOptionRebuildsEveryTableOfTheAllTablesSample) {
+  testsupport::TempDir other;
+  const fs::path sample = other.path() / "sample";
+  ASSERT_TRUE(road_testing::MakeSample(sample, {"--all-tables", "--records", "12"}));
+  for (const auto& e : fs::directory_iterator(sample)) {
+    fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  const std::map<std::string, size_t> live = sample_checks::LiveRecords(dir);
+  ASSERT_EQ(live.size(), reorg::AllIndexDefinitions().size());
+  const int code = Run(
+      [&] {
+        Window()->OptionSelected("INDICES");
+        ASSERT_NE(Window(), nullptr);
+        Window()->KeyPressed(27);
+      },
+      120000);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(reporter.errors.empty()) << reporter.Messages().front();
+  EXPECT_EQ(sample_checks::IndexMismatches(dir, live), "");
 }
 
 TEST_F(MenuRoadTest, AfterTheDevelopmentHelpDoMenuInTheCommandWindowRunsTheMainProgramAgain) {

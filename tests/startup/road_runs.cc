@@ -135,8 +135,13 @@ int CountPoints(const fs::path& dir, const std::string& plan) {
 }
 
 bool MakeSample(const fs::path& dir, int contrat_records) {
-  const std::string cmd = "'" + kBuild + "/tools/make_sample/make_sample' --contrat " +
-                          std::to_string(contrat_records) + " '" + dir.string() + "' >/dev/null";
+  return MakeSample(dir, {"--contrat", std::to_string(contrat_records)});
+}
+
+bool MakeSample(const fs::path& dir, const std::vector<std::string>& options) {
+  std::string cmd = "'" + kBuild + "/tools/make_sample/make_sample'";
+  for (const std::string& o : options) cmd += " '" + o + "'";
+  cmd += " '" + dir.string() + "' >/dev/null";
   return std::system(cmd.c_str()) == 0;
 }
 

@@ -57,6 +57,8 @@ int CountPoints(const fs::path& dir, const std::string& plan = "count noflush");
 
 // make_sample [--contrat N] dir.
 bool MakeSample(const fs::path& dir, int contrat_records = 6000);
+// make_sample OPTIONS... dir.
+bool MakeSample(const fs::path& dir, const std::vector<std::string>& options);
 void CopyDirectory(const fs::path& from, const fs::path& to);
 
 // File name (upper case) -> what of it counts: a table's bytes without its

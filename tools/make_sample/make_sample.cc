@@ -1,6 +1,11 @@
-// make_sample [--contrat N] [--dbbanc N] DIR: writes a working directory of
-// the previous model version into DIR (made when absent; refused when it
-// holds any file), for trying the reorganization:
+// make_sample writes a sample working directory into DIR (made when
+// absent; refused when it holds any file), one for each road:
+//
+//   make_sample [--contrat N] [--dbbanc N] DIR     the reorganization
+//   make_sample --creation [--records N] DIR       the creation
+//   make_sample --all-tables [--records N] DIR     the index rebuild
+//
+// The previous model version, for trying the reorganization:
 //
 //   CONTRAT.dbf/.CDX  old layout (CarpTipo C4, CarpNro N9, FldSubCli N4),
 //                     6,000 records (or N) in no key order, some deleted;
@@ -15,8 +20,18 @@
 //                     index rebuild, the export and the sub-menu MUTIL
 //   MUTIL.RQM         the sub-menu: the development help
 //
+// --creation: TZ_posky.DAT, the saved values that make tz_mnu_fil "MCREDB"
+// (so that -NOGUI takes the creation road); CREATE.PRG, TZ_ATT.DBF,
+// TZ_CMDL.DBF and menu.prg as above; and every table an index program opens
+// that no create program makes, with N records (100) each.
+//
+// --all-tables: every table that has an index definition, with N records
+// (100) each, as reorg::MakeIndexedTable makes them, and the menu source
+// files above, for "Reconstruir los indices" in the main window.
+//
 // The data are made by a fixed pseudo-random sequence: every run writes the
 // same bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +39,14 @@
 #include <string>
 #include <vector>
 
+#include "catalog/tables/table_definitions.h"
 #include "platform/runtime/file_resolver.h"
+#include "platform/runtime/memvar_file.h"
 #include "platform/runtime/value.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
+#include "reorg/indexed_tables.h"
 
 namespace {
 
@@ -37,6 +55,12 @@ using runtime::Value;
 constexpr int kContratRecords = 6000;
 constexpr int kBancRecords = 2500;
 constexpr int kMostRecords = 10000000;
+constexpr int kRecordsPerTable = 100;
+
+// menu.prg, the application's main program.
+constexpr const char* kMainProgram =
+    "* Programa principal de la aplicacion\r\n"
+    "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n";
 
 // A small linear congruential sequence, so the sample is reproducible.
 class Sequence {
@@ -179,9 +203,7 @@ bool MakeTextFiles(const runtime::FileResolver& files) {
          WriteText(files, "REORGTBL.PRG",
                    "* Tablas de la reorganizacion del modelo\r\n"
                    "tza0474\r\ntza0165\r\ntzt0476\r\ntzt0477\r\ntzt0478\r\ntzt0479\r\n") &&
-         WriteText(files, "menu.prg",
-                   "* Programa principal de la aplicacion\r\n"
-                   "DO tz_ldlibs\r\nDO tz_vmenu WITH \"MREODB\", \"MREODB\"\r\n");
+         WriteText(files, "menu.prg", kMainProgram);
 }
 
 // One row of a menu source file: user, group, member, type, four numbers,
@@ -202,6 +224,42 @@ bool MakeMenuFiles(const runtime::FileResolver& files) {
                    MenuRow("MUTIL", "TZ_INTEW", "PR", "Ayuda del interprete", 1));
 }
 
+// ---- The creation and index-rebuild samples ----
+
+// Every table that has an index definition and, with `uncreated`, only
+// those no create program makes.
+bool MakeIndexedTables(xbase::Environment& env, int records, bool uncreated) {
+  std::vector<std::string> created;
+  for (const catalog::TableDefinition& t : catalog::TableDefinitions()) created.push_back(t.table);
+  for (const catalog::IndexDefinition* d : reorg::AllIndexDefinitions()) {
+    if (uncreated && std::find(created.begin(), created.end(), d->table) != created.end()) continue;
+    if (!Check(reorg::MakeIndexedTable(env, *d, records), d->table.c_str())) return false;
+  }
+  return true;
+}
+
+bool MakeSavedValues(const runtime::FileResolver& files) {
+  std::string bytes;
+  if (runtime::MaybeError e = runtime::EncodeMemvarFile(
+          {{"TZ_MNU_FIL", Value::Text("MCREDB")}}, &bytes)) {
+    std::fprintf(stderr, "make_sample: %s\n", e->message.c_str());
+    return false;
+  }
+  return WriteText(files, "TZ_posky.DAT", bytes);
+}
+
+bool MakeCreationSample(const runtime::FileResolver& files, xbase::Environment& env, int records) {
+  return MakeSavedValues(files) &&
+         WriteText(files, "CREATE.PRG", "* Programa de creacion de la base de datos\r\n") &&
+         WriteText(files, "menu.prg", kMainProgram) &&
+         MakeSmallTables(env) && MakeIndexedTables(env, records, /*uncreated=*/true);
+}
+
+bool MakeAllTablesSample(const runtime::FileResolver& files, xbase::Environment& env,
+                         int records) {
+  return MakeIndexedTables(env, records, /*uncreated=*/false) && MakeMenuFiles(files);
+}
+
 // A record count given as `text`: 0 to kMostRecords.
 bool ParseCount(const char* option, const char* text, int* count) {
   char* end = nullptr;
@@ -214,20 +272,39 @@ bool ParseCount(const char* option, const char* text, int* count) {
   return true;
 }
 
+enum class Sample { kPreviousVersion, kCreation, kAllTables };
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int contrat = kContratRecords;
   int dbbanc = kBancRecords;
+  int records = kRecordsPerTable;
   int arg = 1;
+  Sample sample = Sample::kPreviousVersion;
+  if (arg < argc && std::string(argv[arg]) == "--creation") {
+    sample = Sample::kCreation;
+    ++arg;
+  } else if (arg < argc && std::string(argv[arg]) == "--all-tables") {
+    sample = Sample::kAllTables;
+    ++arg;
+  }
   for (; arg + 1 < argc; arg += 2) {
     const std::string option = argv[arg];
-    int* count = option == "--contrat" ? &contrat : option == "--dbbanc" ? &dbbanc : nullptr;
+    int* count = nullptr;
+    if (sample == Sample::kPreviousVersion) {
+      count = option == "--contrat" ? &contrat : option == "--dbbanc" ? &dbbanc : nullptr;
+    } else if (option == "--records") {
+      count = &records;
+    }
     if (count == nullptr) break;
     if (!ParseCount(argv[arg], argv[arg + 1], count)) return 2;
   }
   if (arg + 1 != argc) {
-    std::fprintf(stderr, "usage: make_sample [--contrat N] [--dbbanc N] DIR\n");
+    std::fprintf(stderr,
+                 "usage: make_sample [--contrat N] [--dbbanc N] DIR\n"
+                 "       make_sample --creation [--records N] DIR\n"
+                 "       make_sample --all-tables [--records N] DIR\n");
     return 2;
   }
   const std::filesystem::path dir = argv[arg];
@@ -246,10 +323,24 @@ int main(int argc, char** argv) {
   std::unique_ptr<xbase::Environment> env = xbase::Environment::Main(files);
   env->set_index_opener(xbase::CdxIndexOpener(keys));
   Sequence seq;
-  const bool ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq, dbbanc) &&
-                  MakeSmallTables(*env) && MakeTextFiles(files) && MakeMenuFiles(files) &&
-                  Check(env->CloseAll(), "close");
-  if (!ok) return 1;
-  std::printf("make_sample: previous-version working directory in %s\n", dir.c_str());
+  bool ok = false;
+  const char* what = "";
+  switch (sample) {
+    case Sample::kPreviousVersion:
+      ok = MakeContrat(*env, keys, seq, contrat) && MakeDbbanc(*env, keys, seq, dbbanc) &&
+           MakeSmallTables(*env) && MakeTextFiles(files) && MakeMenuFiles(files);
+      what = "previous-version working directory";
+      break;
+    case Sample::kCreation:
+      ok = MakeCreationSample(files, *env, records);
+      what = "working directory for the creation";
+      break;
+    case Sample::kAllTables:
+      ok = MakeAllTablesSample(files, *env, records);
+      what = "every indexed table";
+      break;
+  }
+  if (!(ok && Check(env->CloseAll(), "close"))) return 1;
+  std::printf("make_sample: %s in %s\n", what, dir.c_str());
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/runtime/memvar_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "platform/runtime/memvar_format.h"
+#include "platform/runtime/text.h"
 
 namespace runtime {
 namespace {
@@ -40,6 +42,12 @@ char TypeLetter(uint8_t byte) {
 bool KnownType(char t) {
   return t == kCharacter || t == kHugeCharacter || t == kNumeric || t == kDate || t == kDateTime ||
          t == kLogical || t == kArray;
+}
+
+void StoreLEDouble(double d, std::string* out) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>(bits >> (8 * i)));
 }
 
 std::string Hex(size_t n) {
@@ -253,6 +261,65 @@ MaybeError DecodeMemvarFile(std::string_view bytes, std::string_view file_name,
     return e;
   }
   *out = std::move(vars);
+  return std::nullopt;
+}
+
+MaybeError EncodeMemvarFile(const std::vector<MemVar>& vars, std::string* out) {
+  std::string bytes;
+  for (const MemVar& var : vars) {
+    auto refuse = [&](const std::string& why) {
+      return MakeError(err::kInvalidArgument,
+                       "Memory variable '" + var.name + "' cannot be saved: " + why + ".");
+    };
+    if (var.name.empty() || var.name.size() > kMaxLongName || !IsNameStart(static_cast<uint8_t>(var.name[0]))) {
+      return refuse("invalid name");
+    }
+    std::string header(kHeaderSize, '\0');
+    std::string data;
+    char type = 0;
+    const Value& v = var.value;
+    if (v.is_text()) {
+      const size_t length = v.text().size() + 1;
+      if (length > 0xFFFF) return refuse("text too long");
+      type = kCharacter;
+      header[kLengthLowOffset] = static_cast<char>(length & 0xFF);
+      header[kLengthHighOffset] = static_cast<char>(length >> 8);
+      data = v.text() + std::string(1, '\0');
+    } else if (v.is_number()) {
+      type = kNumeric;
+      const int decimals = std::clamp(v.decimals(), 0, 0xFF - 11);
+      header[kLengthLowOffset] = static_cast<char>(decimals ? 10 + decimals + 1 : 10);
+      header[kLengthHighOffset] = static_cast<char>(decimals);
+      StoreLEDouble(v.number(), &data);
+    } else if (v.is_logical()) {
+      type = kLogical;
+      header[kLengthLowOffset] = 1;
+      data.push_back(v.logical() ? 1 : 0);
+    } else if (v.is_date()) {
+      type = kDate;
+      StoreLEDouble(v.date().empty() ? 0 : v.date().jdn, &data);
+    } else if (v.is_datetime()) {
+      type = kDateTime;
+      const DateTime t = v.datetime();
+      StoreLEDouble(t.empty() ? 0 : t.jdn + t.millis / 86'400'000.0, &data);
+    } else {
+      return refuse(v.is_array() ? "arrays are not written" : "no value");
+    }
+    const std::string name = ToUpperAscii(var.name);
+    const bool long_name = name.size() > kNameFieldSize - 1;
+    name.copy(header.data() + kNameOffset, kNameFieldSize - 1);
+    header[kTypeOffset] = long_name ? static_cast<char>(type - 'A' + 'a') : type;
+    header[kCodePageOffset] = static_cast<char>(kCodePage1252);
+    bytes += header;
+    if (long_name) {
+      bytes.push_back(static_cast<char>(name.size() & 0xFF));
+      bytes.push_back(static_cast<char>(name.size() >> 8));
+      bytes += name;
+    }
+    bytes += data;
+  }
+  bytes.push_back(static_cast<char>(kEndOfFile));
+  *out = std::move(bytes);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // Reading a memory-variable file (layout in memvar_format.h) and restoring
-// its values as program-wide values (RESTORE FROM ... ADDITIVE).
+// its values as program-wide values (RESTORE FROM ... ADDITIVE); writing
+// one (SAVE TO).
 //
 // The whole file is decoded before anything is assigned: a damaged file, an
 // unknown type, or a value that runs past the end of the file gives an error
@@ -35,6 +36,16 @@ struct MemVar {
 // empty.
 MaybeError DecodeMemvarFile(std::string_view bytes, std::string_view file_name,
                             std::vector<MemVar>* out);
+
+// The bytes of a memory-variable file holding `vars` in order, as the
+// reference engine writes them: plain type letters, the code-page mark 0x03
+// at 0x19, a name of more than ten characters (upper-cased) in a long-name
+// block, texts with the classic 16-bit length, numbers of width 10 (10 +
+// decimals + 1 with decimals), the end byte. Text, number, logical, date
+// and date-time values; an array, an absent value, a text of 65,535 bytes
+// or more, or a name that is empty or over 254 characters is
+// err::kInvalidArgument and nothing is returned.
+MaybeError EncodeMemvarFile(const std::vector<MemVar>& vars, std::string* out);
 
 // Restores every variable of the file `name` (resolved in `files`) into
 // `values`: a name already made is replaced, any other is added; a name

@@ -44,12 +44,14 @@ constexpr size_t kReservedOffset = 0x0C;
 constexpr size_t kLongLengthOffset = 0x0D;  // BE32 over 0x0D..0x10
 constexpr size_t kLengthLowOffset = 0x10;
 constexpr size_t kLengthHighOffset = 0x11;  // also the decimals of N
+constexpr size_t kCodePageOffset = 0x19;
 constexpr size_t kLongNameCountSize = 2;
 constexpr size_t kNumberSize = 8;
 constexpr size_t kLogicalSize = 1;
 constexpr size_t kArrayDimensionsSize = 4;
 
 constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kCodePage1252 = 0x03;  // the mark the reference engine writes
 constexpr uint8_t kHighBit = 0x80;
 
 constexpr char kCharacter = 'C';
@@ -59,6 +61,9 @@ constexpr char kDate = 'D';
 constexpr char kDateTime = 'T';
 constexpr char kLogical = 'L';
 constexpr char kArray = 'A';
+
+// The longest name the reference engine keeps.
+constexpr size_t kMaxLongName = 254;
 
 // Largest array SAVE TO writes.
 constexpr size_t kMaxArrayElements = 65000;

@@ -13,7 +13,7 @@
 
 #include "platform/ui/key_input.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 namespace ui {
 

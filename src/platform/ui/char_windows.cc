@@ -8,7 +8,7 @@
 #include "platform/ui/font_metrics.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "platform/ui/window_stack.h"
 
 namespace ui {

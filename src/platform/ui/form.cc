@@ -11,12 +11,12 @@
 #include "platform/runtime/key_source.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/event_loops.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "platform/ui/window_stack.h"
 
 namespace ui {

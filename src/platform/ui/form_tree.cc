@@ -7,10 +7,10 @@
 
 #include "platform/runtime/key_source.h"
 #include "platform/ui/form.h"
-#include "platform/ui/form_widget.h"
-#include "platform/ui/option_tree_model.h"
+#include "platform/ui/form_internal.h"
+#include "platform/ui/option_tree_model_internal.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 namespace ui {
 

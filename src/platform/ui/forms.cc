@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "platform/runtime/text.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "platform/ui/window_stack.h"
 
 namespace ui {

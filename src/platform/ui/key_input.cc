@@ -10,7 +10,7 @@
 
 #include "platform/ui/event_loops.h"
 #include "platform/ui/key_codes.h"
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/option_images.h"
+#include "platform/ui/option_images_internal.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,8 +1,8 @@
-#include "platform/ui/option_tree_model.h"
+#include "platform/ui/option_tree_model_internal.h"
 
 #include <QSize>
 
-#include "platform/ui/option_images.h"
+#include "platform/ui/option_images_internal.h"
 #include "platform/ui/qt_convert.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "platform/ui/qt_keys.h"
+#include "platform/ui/qt_keys_internal.h"
 
 #include "platform/runtime/key_source.h"
 #include "platform/ui/key_codes.h"

@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 
 namespace ui {
 

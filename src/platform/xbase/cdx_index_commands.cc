@@ -1,6 +1,5 @@
-// The index commands over a table: open its structural index, INDEX ON
-// (one tag, or several from one pass), SET INDEX TO a named compound file,
-// DELETE TAG.
+#include "platform/xbase/cdx_index_commands.h"
+
 #include <filesystem>
 
 #include "platform/runtime/error.h"

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/memvar_format.h"
+#include "platform/runtime/text.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +66,9 @@ std::vector<MemVar> Decode(const std::string& bytes, MaybeError* error = nullptr
 
 // The example built by hand in the reference engine's form: short names,
 // plain type letters, the 0x03 at byte 0x19, and one long name.
-TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
+std::string ReferenceFile() {
   // clang-format off
-  const std::string file = Bytes({
+  return Bytes({
       0x54, 0x5a, 0x5f, 0x4d, 0x53, 0x47, 0x4c, 0x00, 0x00, 0x00, 0x00, 0x43, 0x00, 0x00, 0x00, 0x00,
       0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
       0x69, 0x74, 0x61, 0x00, 0x54, 0x5a, 0x5f, 0x4d, 0x44, 0x4c, 0x4e, 0x55, 0x4d, 0x00, 0x00, 0x4e,
@@ -82,6 +83,19 @@ TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
       0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x54, 0x5a, 0x5f, 0x4d, 0x53, 0x47, 0x4c, 0x5f, 0x46,
       0x41, 0x4c, 0x4c, 0x42, 0x41, 0x43, 0x4b, 0x65, 0x6e, 0x67, 0x00, 0x1a});
   // clang-format on
+}
+
+// The variables ReferenceFile() holds.
+std::vector<MemVar> ReferenceVariables() {
+  return {{"TZ_MSGL", Value::Text("ita")},
+          {"TZ_MDLNUM", Value::Num(7)},
+          {"TZ_DLL_SET", Value::Logical(true)},
+          {"TZ_DATE", Value::OfDate(Date{JulianDayFromYmd({2024, 3, 15})})},
+          {"TZ_MSGL_FALLBACK", Value::Text("eng")}};
+}
+
+TEST(MemvarDecodeTest, ReferenceFormWithLongName) {
+  const std::string file = ReferenceFile();
   ASSERT_EQ(file.size(), 204u);
   std::vector<MemVar> v = Decode(file);
   ASSERT_EQ(v.size(), 5u);
@@ -301,6 +315,64 @@ TEST_F(MemvarRestoreTest, MissingFileIsFileDoesNotExist) {
   MaybeError e = RestoreMemvarFile(files, "TZ_posky.DAT", values);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->number, err::kFileDoesNotExist);
+}
+
+// ---- Writing ----
+
+std::string Encode(const std::vector<MemVar>& vars) {
+  std::string out;
+  MaybeError e = EncodeMemvarFile(vars, &out);
+  EXPECT_FALSE(e) << e->message;
+  return out;
+}
+
+TEST(MemvarEncodeTest, WritesTheReferenceFormByteForByte) {
+  EXPECT_EQ(Encode(ReferenceVariables()), ReferenceFile());
+}
+
+TEST(MemvarEncodeTest, WhatItWritesReadsBackTheSame) {
+  const std::vector<MemVar> vars = {
+      {"TZ_MNU_FIL", Value::Text("MCREDB")},
+      {"TZ_LONG", Value::Text(std::string(300, 'x') + "\xD1" + std::string(1, '\0') + "z")},
+      {"TZ_EMPTY", Value::Text("")},
+      {"TZ_PRICE", Value::Num(-1234.56, 2)},
+      {"TZ_NO", Value::Logical(false)},
+      {"TZ_NODATE", Value::OfDate(Date{})},
+      {"TZ_STAMP", Value::OfDateTime(DateTime{JulianDayFromYmd({2024, 3, 15}), 8 * 3600000 + 5000})},
+      {"tz_global_date", Value::Text("BRITISH")},
+  };
+  const std::string file = Encode(vars);
+  std::vector<MemVar> back = Decode(file);
+  ASSERT_EQ(back.size(), vars.size());
+  for (size_t i = 0; i < vars.size(); ++i) {
+    SCOPED_TRACE(vars[i].name);
+    EXPECT_EQ(back[i].name, ToUpperAscii(vars[i].name));
+    EXPECT_EQ(back[i].value, vars[i].value);
+  }
+  EXPECT_EQ(back[3].value.decimals(), 2);
+}
+
+TEST(MemvarEncodeTest, RefusesWhatTheFormatCannotHold) {
+  const struct {
+    MemVar var;
+    const char* why;
+  } cases[] = {
+      {{"TZ_LIST", Value::NewArray(2)}, "arrays are not written"},
+      {{"TZ_NONE", Value()}, "no value"},
+      {{"TZ_HUGE", Value::Text(std::string(0xFFFF, 'a'))}, "text too long"},
+      {{"", Value::Num(1)}, "invalid name"},
+      {{"1ST", Value::Num(1)}, "invalid name"},
+      {{std::string(255, 'A'), Value::Num(1)}, "invalid name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string out = "untouched";
+    MaybeError e = EncodeMemvarFile({{"TZ_OK", Value::Num(1)}, c.var}, &out);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number, err::kInvalidArgument);
+    EXPECT_NE(e->message.find(c.why), std::string::npos) << e->message;
+    EXPECT_EQ(out, "untouched");
+  }
 }
 
 }  // namespace

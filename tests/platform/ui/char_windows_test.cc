@@ -14,7 +14,7 @@
 
 #include "platform/ui/char_window_view.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 #include "platform/ui/font_metrics.h"
 
 namespace ui {

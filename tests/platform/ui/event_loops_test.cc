@@ -8,7 +8,7 @@
 
 #include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "support/loop_guard.h"
 
 namespace ui {

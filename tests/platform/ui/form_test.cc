@@ -10,7 +10,7 @@
 #include <QTreeView>
 
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/key_codes.h"
 
 namespace ui {

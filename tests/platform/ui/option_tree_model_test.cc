@@ -1,4 +1,4 @@
-#include "platform/ui/option_tree_model.h"
+#include "platform/ui/option_tree_model_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/coding.h"
 #include "platform/xbase/environment.h"
 #include "test_dir.h"

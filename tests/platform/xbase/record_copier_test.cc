@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/file_system.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/key_functions.h"

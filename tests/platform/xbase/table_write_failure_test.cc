@@ -7,7 +7,7 @@
 
 #include "support/fault_file_system.h"
 #include "platform/runtime/file_system.h"
-#include "platform/xbase/cdx_index_set.h"
+#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
 #include "platform/xbase/table.h"

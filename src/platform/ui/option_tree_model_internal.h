@@ -8,7 +8,7 @@
 #include <array>
 #include <set>
 
-#include "platform/ui/option_images.h"
+#include "platform/ui/option_images_internal.h"
 
 #include "platform/ui/option_tree.h"
 

@@ -1,4 +1,4 @@
-#include "shell/option_images.h"
+#include "shell/option_image_rules.h"
 
 #include "platform/runtime/text.h"
 
