@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "platform/ui/form_widget.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/screen_impl.h"
+#include "platform/ui/screen_internal.h"
 
 namespace ui {
 
