@@ -14,6 +14,7 @@
 
 #include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_internal.h"
@@ -168,6 +169,82 @@ TEST(BoxPrompterTest, UnattendedShowsNothingAndDoesNotBlock) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Titulo: Texto\nTitulo: Pregunta\nEspere\n");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Which window is in front with the keyboard, on the window on top: a form
+// (the main window), then a character window on the screen (a wait or
+// export window), each with a message box over it.
+class FrontWindow : public ::testing::Test {
+ protected:
+  FrontWindow() {
+    desk.screen().set_caption("Pantalla");
+    desk.screen().Show();
+    main.set_caption("Ventana principal");
+    main.set_size(300, 200);
+    main.Show();
+    QApplication::processEvents();
+  }
+  ~FrontWindow() override { desk.forms().Release(main); }
+  QWidget* Active() {
+    QApplication::processEvents();
+    return QApplication::activeWindow();
+  }
+  // Shows a message box; returns its parent and title as it was up.
+  std::pair<QWidget*, std::string> Box() {
+    std::pair<QWidget*, std::string> seen{nullptr, ""};
+    OnBox([&](QMessageBox& box) {
+      seen = {box.parentWidget(), ToUtf8(box.windowTitle())};
+      box.done(QMessageBox::Ok);
+    });
+    desk.prompter().Message(desk.TitleOnTop(), "text", runtime::BoxIcon::kExclamation);
+    return seen;
+  }
+  void DefineOnScreen(const std::string& name, const std::string& title) {
+    CharWindowSpec spec;
+    spec.rows = 5;
+    spec.cols = 20;
+    spec.title = title;
+    ASSERT_TRUE(desk.windows().Define(name, spec));
+  }
+
+  Desktop desk{DesktopOptions{/*unattended=*/false}};
+  Form& main = desk.forms().Create("TZMainForm");
+  QWidget* const screen_window = &desk.screen().impl().window;
+  QWidget* const main_window = main.impl().widget;
+};
+
+TEST_F(FrontWindow, TheWindowOnTopIsInFrontAfterEveryBoxAndEveryWindowOnTheScreen) {
+  EXPECT_EQ(Active(), main_window);
+  // A box over the main window, titled as it, gives it the keyboard back.
+  auto [parent, title] = Box();
+  EXPECT_EQ(parent, main_window);
+  EXPECT_EQ(title, "Ventana principal");
+  EXPECT_EQ(Active(), main_window);
+  // A window drawn in the screen comes in front of the main window.
+  DefineOnScreen("_wexport", "Exportar");
+  desk.windows().Activate("_wexport");
+  EXPECT_EQ(Active(), screen_window);
+  std::tie(parent, title) = Box();
+  EXPECT_EQ(parent, screen_window);
+  EXPECT_EQ(title, "Exportar");
+  EXPECT_EQ(Active(), screen_window);
+  // A window without a title: the box takes the screen's.
+  DefineOnScreen("_wwait", "");
+  desk.windows().Activate("_wwait");
+  std::tie(parent, title) = Box();
+  EXPECT_EQ(title, "Pantalla");
+  EXPECT_EQ(Active(), screen_window);
+  // Released, the window below is on top again, in front.
+  desk.windows().Release("_wwait");
+  EXPECT_EQ(Active(), screen_window);
+  desk.windows().Release("_wexport");
+  EXPECT_EQ(Active(), main_window);
+  // A hidden window on top (the error handler's placeholder) moves nothing.
+  DefineOnScreen("_wmsg", "");
+  desk.windows().Activate("_wmsg", /*show=*/false);
+  EXPECT_EQ(Active(), main_window);
+  desk.windows().Release("_wmsg");
+  EXPECT_EQ(Active(), main_window);
 }
 
 // A shutdown signal while the run waits for the operator ends the run at
