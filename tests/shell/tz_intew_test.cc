@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,17 @@ TEST_F(TzIntewTest, TheCommandWindowTakesTheThreeCommandsAndNothingElse) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->spec().title, "Command");
     first_line.push_back(w->lines().empty() ? "" : w->lines().front());
+    // The input field is there at every read, whole inside the window.
+    EXPECT_EQ(w->fields().size(), 1u);
+    int fields_shown = 0;
+    for (QLineEdit* field : desktop.screen().impl().client->findChildren<QLineEdit*>()) {
+      if (!field->isVisibleTo(desktop.screen().impl().client)) continue;
+      ++fields_shown;
+      EXPECT_TRUE(field->parentWidget()->rect().contains(field->geometry()))
+          << "the field is cut: " << field->geometry().y() << "+" << field->height() << " in "
+          << field->parentWidget()->height();
+    }
+    EXPECT_EQ(fields_shown, 1);
   };
   for (const char* typed : {" help ", "dir *.*", "", "Do   Menu"}) watching.PushReadResult({1, {typed}});
   EXPECT_EQ(TzCommand(sys, use_interpreter), "DO MENU");
