@@ -42,7 +42,9 @@ class Screen {
   int cols() const;
   int client_width() const;
   int client_height() const;
-  // Resizes the frame so that its client area is `width` x `height` pixels.
+  // Resizes the frame so that its client area is `width` x `height` pixels
+  // (for tests: Show then keeps it). Otherwise the frame fills the display's
+  // free area, maximized under a window manager.
   void set_client_size(int width, int height);
 
   // Width of the display in pixels (what the start-up reads to choose its
@@ -73,6 +75,7 @@ class Screen {
   FontSpec font_;
   FontMeasures measures_;
   int display_width_ = 0;
+  bool sized_ = false;  // set_client_size was called
 };
 
 }  // namespace ui
