@@ -22,14 +22,16 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
-#include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg/context.h"
-#include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/index_drivers.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_programs.h"
+#include "reorg/road_programs.h"
+#include "support/indexed_tables.h"
+#include "support/reorg_run.h"
 #include "timing_file_system.h"
 
 namespace {
@@ -63,7 +65,7 @@ Run Rebuild(runtime::Runtime& rt, long* messages) {
   const Value rebuild = Value::Logical(false);
   Clock::time_point t = Clock::now();
   const double cpu = CpuSeconds();
-  const runtime::CallResult r = rt.registry().Run("chkindx", runtime::Args(&rebuild, 1));
+  const runtime::CallResult r = rt.registry().Run(reorg::kChkindxProgram, runtime::Args(&rebuild, 1));
   Run run{Seconds(t), CpuSeconds() - cpu, *messages, r.ok()};
   if (!r.ok()) std::fprintf(stderr, "chkindx: %s\n", r.error.message.c_str());
   return run;
@@ -93,18 +95,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = root / (whole ? "whole" : "big");
     std::filesystem::create_directories(dir);
     runtime::Runtime rt(dir);
-    xbase::KeyFunctions functions;
-    reorg::RegisterDescKeyFunctions(functions);
-    auto env = xbase::Environment::Main(rt.files());
-    env->set_index_opener(xbase::CdxIndexOpener(functions));
-    reorg::Context ctx(rt, *env, functions);
+    testsupport::ReorgRun run(rt);
+    xbase::Environment* env = &run.env();
+    reorg::Context& ctx = run.ctx();
     long messages = 0;
-    rt.registry().Register("", "tz_msgw", [&messages](runtime::Args) {
+    rt.registry().Register("", runtime::kMessageProgram, [&messages](runtime::Args) {
       ++messages;
       return Value();
     });
     reorg::RegisterReorgPrograms(ctx);
-    reorg::RegisterCreationDrivers(ctx);
+    reorg::RegisterIndexDrivers(ctx);
 
     Clock::time_point t = Clock::now();
     long total = 0;

@@ -11,13 +11,14 @@
 
 #include <unistd.h>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/table.h"
 #include "reorg/context.h"
-#include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"
+#include "support/reorg_run.h"
 
 namespace {
 
@@ -43,12 +44,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
 
   runtime::Runtime rt(dir);
-  xbase::KeyFunctions functions;
-  reorg::RegisterDescKeyFunctions(functions);
-  auto env = xbase::Environment::Main(rt.files());
-  env->set_index_opener(xbase::CdxIndexOpener(functions));
-  reorg::Context ctx(rt, *env, functions);
-  rt.registry().Register("", "tz_msgw", [](runtime::Args) { return Value(); });
+  testsupport::ReorgRun run(rt);
+  xbase::Environment* env = &run.env();
+  const xbase::KeyFunctions& functions = run.functions();
+  reorg::Context& ctx = run.ctx();
+  rt.registry().Register("", runtime::kMessageProgram, [](runtime::Args) { return Value(); });
   reorg::RegisterReorgPrograms(ctx);
   rt.values().Set("tzreadevents", Value::Logical(false));
 

@@ -29,6 +29,8 @@ namespace einvoice {
 constexpr std::string_view kCryptoModule = "xcrypto";
 constexpr std::string_view kTypesModule = "xsdtclasses";
 constexpr std::string_view kQrModule = "xqr";
+// Declares the PKI functions of kCryptoModule.
+constexpr std::string_view kDeclarePki = "decpki";
 
 class SdtTypes;
 class XCryptoUtils;

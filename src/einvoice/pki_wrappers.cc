@@ -110,7 +110,7 @@ void RegisterPkiWrappers(InvoiceArea& area) {
   reg.Register(kCryptoModule, "rsaReadPrivateKey", [&area, &d](Args a) {
     return Value::Text(RsaReadPrivateKey(area, runtime::TextArg(d, a, 0), runtime::TextArg(d, a, 1)));
   });
-  reg.Register(kCryptoModule, "decpki", [](Args) {
+  reg.Register(kCryptoModule, kDeclarePki, [](Args) {
     Decpki();
     return Value();
   });

@@ -2,6 +2,7 @@
 
 #include "einvoice/invoice_area.h"
 #include "einvoice/invoice_texts.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 #include "platform/websvc/soap_client.h"
 
@@ -59,9 +60,9 @@ std::unique_ptr<WsClient> CreateWsClient(InvoiceArea& area) {
   // it itself and goes on, as with a component that is not registered.
   // The handler in force before is put back however the creation ends.
   runtime::ScopedHandler msgw(d, [&reg](const runtime::Error&) {
-    if (reg.IsCallable("tz_msgw")) {
+    if (reg.IsCallable(runtime::kMessageProgram)) {
       runtime::Value text[] = {runtime::Value::Text(std::string(texts::kNoWebServiceClient))};
-      reg.Call("tz_msgw", text);
+      reg.Call(runtime::kMessageProgram, text);
     }
     return runtime::HandlerAnswer::kRetry;
   });

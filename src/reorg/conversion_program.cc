@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/runtime/number_format.h"
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/record_copier.h"
 #include "platform/xbase/table.h"
@@ -153,7 +154,7 @@ class ConversionRun {
       s.decimal_point = '.';
       s.thousands_separator = ',';
     }
-    ctx_.rt.registry().Call("tz_dsset");
+    ctx_.rt.registry().Call(kDataSessionProgram);
   }
 
   void RO0(bool reopen) {
@@ -173,7 +174,7 @@ class ConversionRun {
       old_area_ = t.selected();
       t.settings().deleted_hidden = true;
     }
-    if (reopen) TzRsttb(ctx_, old_recno_, false, "tz_msgw", "");
+    if (reopen) TzRsttb(ctx_, old_recno_, false, std::string(runtime::kMessageProgram), "");
 
     const bool new_open = t.Used(def_.new_table);
     if (new_open) {
@@ -184,14 +185,14 @@ class ConversionRun {
     }
     new_area_ = t.selected();
     if (reopen && new_open) {
-      TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+      TzRsttb(ctx_, new_recno_, false, std::string(runtime::kMessageProgram), "");
       return;
     }
     xbase::UseOptions open;
     open.mode = xbase::OpenMode::kExclusive;
     ctx_.Do([&] { return t.Use(def_.new_table, open); });
     new_was_open_ = false;
-    if (reopen) TzRsttb(ctx_, new_recno_, false, "tz_msgw", "");
+    if (reopen) TzRsttb(ctx_, new_recno_, false, std::string(runtime::kMessageProgram), "");
   }
 
   void CD0() {
@@ -211,10 +212,7 @@ class ConversionRun {
                                              const std::function<bool()>& go_on,
                                              xbase::CopyProgress* progress) {
     xbase::WorkArea& from = ctx_.area();
-    if (!from.used()) {
-      return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                            runtime::err::kNoTableOpen);
-    }
+    if (xbase::Status s = NeedTable(from); !s.ok()) return s;
     xbase::WorkArea* to = ctx_.tables().Find(def_.new_table);
     if (to == nullptr || to == &from) return xbase::CopyStop::kUnsupported;
     // Both held by this run alone: nobody else sees the copy half-way.
@@ -249,10 +247,7 @@ class ConversionRun {
     ctx_.Do([&] { return ctx_.tables().Select(def_.new_table); });
     ctx_.Do([&]() -> xbase::Status {
       const xbase::WorkArea& area = ctx_.area();
-      if (!area.used()) {
-        return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                              runtime::err::kNoTableOpen);
-      }
+      if (xbase::Status s = NeedTable(area); !s.ok()) return s;
       for (const xbase::Field& f : area.table()->fields()) {
         if (!f.is_system()) fields.push_back(f);
       }
@@ -393,8 +388,8 @@ void RegisterConversionPrograms(const Context& ctx,
       return RunConversionProgram(ctx, c);
     });
   }
-  if (!ctx.rt.registry().IsRegistered("tz_dsset")) {
-    ctx.rt.registry().Register("", "tz_dsset", [](runtime::Args) { return runtime::Value(); });
+  if (!ctx.rt.registry().IsRegistered(kDataSessionProgram)) {
+    ctx.rt.registry().Register("", kDataSessionProgram, [](runtime::Args) { return runtime::Value(); });
   }
 }
 

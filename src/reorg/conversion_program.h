@@ -24,6 +24,7 @@
 #define REORG_CONVERSION_PROGRAM_H_
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "reorg/context.h"
 
 namespace reorg {
+
+// The application's table-environment procedure, a stand-in here.
 
 struct ConversionDefinition {
   std::string program;      // "c474"
@@ -62,6 +65,9 @@ void TzRsttb(const Context& ctx, uint32_t record, bool lock, const std::string& 
 // which applies nothing (unless the run has its own).
 void RegisterConversionPrograms(const Context& ctx,
                                 const std::vector<ConversionDefinition>& conversions);
+
+// The application's data-session program, stood in for when it is not there.
+constexpr std::string_view kDataSessionProgram = "tz_dsset";
 
 }  // namespace reorg
 

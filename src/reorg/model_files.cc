@@ -30,7 +30,7 @@ void TzCmdl(runtime::Runtime& rt, xbase::Environment& tables, const Value& model
 }
 
 void RegisterModelFiles(runtime::Runtime& rt, xbase::Environment& tables) {
-  rt.registry().Register("", "tz_cmdl", [&rt, &tables](runtime::Args args) {
+  rt.registry().Register("", kCopyModelProgram, [&rt, &tables](runtime::Args args) {
     const Value none;
     TzCmdl(rt, tables, args.size() > 0 ? args[0] : none, args.size() > 1 ? args[1] : none);
     return Value();

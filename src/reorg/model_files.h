@@ -24,6 +24,7 @@
 
 namespace reorg {
 
+constexpr std::string_view kCopyModelProgram = "tz_cmdl";
 constexpr std::string_view kModelTable = "TZ_CMDL.DBF";
 constexpr std::string_view kModelCopy = "CPYMDL.DAT";
 constexpr std::string_view kModelField = "model_num";

@@ -1,8 +1,9 @@
 #include "reorg/reorg_area.h"
 
 #include "platform/xbase/cdx_index_commands.h"
+#include "reorg/builders/desc_keys.h"
 #include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
+#include "reorg/index_drivers.h"
 #include "reorg/model_files.h"
 #include "reorg/reorg_programs.h"
 
@@ -18,7 +19,8 @@ ReorgArea::ReorgArea(shell::System& system)
     added.set_index_opener(xbase::CdxIndexOpener(keys_));
   });
   RegisterReorgPrograms(ctx_);
-  RegisterCreationDrivers(ctx_);
+  RegisterCreationDrivers(system.rt());
+  RegisterIndexDrivers(ctx_);
   RegisterModelFiles(system.rt(), system.tables());
   windows_.Register();
 }

@@ -7,13 +7,13 @@
 //
 //   shell::System sys(rt, main_env, desktop);
 //   reorg::ReorgArea reorg(sys);
-//   rt.registry().Run("reorgtbl");
+//   rt.registry().Run(reorg::kReorgtbl);
 #ifndef REORG_REORG_AREA_H_
 #define REORG_REORG_AREA_H_
 
 #include "platform/xbase/key_functions.h"
 #include "reorg/context.h"
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 #include "shell/system.h"
 
 namespace reorg {

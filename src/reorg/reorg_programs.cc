@@ -1,11 +1,11 @@
 #include "reorg/reorg_programs.h"
 
 #include "catalog/indexes/index_definitions.h"
+#include "reorg/builders/create_program.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/index_program.h"
 #include "reorg/conversion_program.h"
-#include "reorg/create_program.h"
-#include "reorg/desc_keys.h"
-#include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
 #include "reorg/reorg_steps.h"
 

@@ -1,9 +1,12 @@
 #include "reorg/reorg_road.h"
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/program_names.h"
+#include "reorg/model_files.h"
 #include "reorg/reorg_steps.h"
 #include "reorg/reorg_text.h"
 #include "reorg/replace_journal.h"
+#include "reorg/road_programs.h"
 
 namespace reorg {
 
@@ -29,7 +32,7 @@ bool ReorgRoad::CheckNeededFiles() {
 bool ReorgRoad::SetCopyModel() {
   const runtime::ProgramValues& v = rt_.values();
   const Value args[] = {v.Get("tz_mdlnum"), v.Get("tz_mdlwrk")};
-  return Step("tz_cmdl", args);
+  return Step(kCopyModelProgram, args);
 }
 
 void ReorgRoad::Execute() {
@@ -84,9 +87,9 @@ void ReorgRoad::Reorganize() {
     d.Run([&] { return files.Copy(kReorgTablesFile, kReorgTablesCopy); });
   }
   d.Run([&] { return files.Copy(kReorgProgramsFile, kReorgProgramsCopy); });
-  if (!Step("reorgtbl")) return Fail();
+  if (!Step(kReorgTablesStep)) return Fail();
   if (!StatusAllowsConversion()) return Fail();
-  for (std::string_view step : {"tz_rpgm2", "reorgrnm", "reindex"}) {
+  for (std::string_view step : {kConvertStep, kRenameStep, kReindexStep}) {
     if (!Step(step)) return Fail();
   }
   FinishReorg();
@@ -94,9 +97,9 @@ void ReorgRoad::Reorganize() {
 
 void ReorgRoad::Resume() {
   const Value line = Value::Text(std::string(kLockMessage));
-  if (!Step("tz_msgw", runtime::Args(&line, 1)) || !Step("tzlock")) return Fail();
+  if (!Step(runtime::kMessageProgram, runtime::Args(&line, 1)) || !Step(kLockProgram)) return Fail();
   if (!StatusAllowsConversion()) return Fail();
-  for (std::string_view step : {"reorgrnm", "reindex"}) {
+  for (std::string_view step : {kRenameStep, kReindexStep}) {
     if (!Step(step)) return Fail();
   }
   FinishReorg();
@@ -139,9 +142,9 @@ void ReorgRoad::ExecCreate() {
 
 void ReorgRoad::CreateDatabase() {
   runtime::Dispatcher& d = rt_.dispatcher();
-  if (!Step("createdb") || !Step("create")) return Fail();
+  if (!Step(kCreateDbProgram) || !Step(kCreateProgram)) return Fail();
   d.Run([&] { return tables_.CloseAll(); });
-  if (!Step("indices")) return Fail();
+  if (!Step(kIndicesProgram)) return Fail();
   const runtime::FileResolver& files = rt_.files();
   if (files.Exists(kCreateTablesFile)) {
     d.Run([&] { return files.Erase(kCreateTablesFile); });

@@ -4,12 +4,13 @@
 #include "reorg/conversion_program.h"
 #include "reorg/reorg_set.h"
 #include "reorg/replace_journal.h"
+#include "reorg/road_programs.h"
 
 namespace reorg {
 
 void Reorgtbl(const Context& ctx) {
   ctx.Message(kLockMessage);
-  ctx.rt.registry().Call("tzlock");
+  ctx.rt.registry().Call(kLockProgram);
   for (const catalog::TableDefinition& t : ReorgTableDefinitions()) ctx.rt.registry().Call(t.program);
 }
 
@@ -66,12 +67,12 @@ void RegisterReorgSteps(const Context& ctx) {
       return runtime::Value();
     };
   };
-  r.Register("", "reorgtbl", step(&Reorgtbl));
-  r.Register("", "tz_rpgm2", step(&TzRpgm2));
-  r.Register("", "reorgrnm", step(&Reorgrnm));
-  r.Register("", "reindex", step(&Reindex));
-  if (!r.IsRegistered("tzlock")) {
-    r.Register("", "tzlock", [](runtime::Args) { return runtime::Value(); });
+  r.Register("", kReorgTablesStep, step(&Reorgtbl));
+  r.Register("", kConvertStep, step(&TzRpgm2));
+  r.Register("", kRenameStep, step(&Reorgrnm));
+  r.Register("", kReindexStep, step(&Reindex));
+  if (!r.IsRegistered(kLockProgram)) {
+    r.Register("", kLockProgram, [](runtime::Args) { return runtime::Value(); });
   }
 }
 

@@ -30,6 +30,7 @@ namespace reorg {
 // The lock step's line, Spanish in every language.
 constexpr std::string_view kLockMessage = "1. Bloqueando el uso de tablas a reorganizar.";
 
+
 void Reorgtbl(const Context& ctx);
 void TzRpgm2(const Context& ctx);
 void Reorgrnm(const Context& ctx);

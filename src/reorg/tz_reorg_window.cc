@@ -22,14 +22,14 @@ TzReorgWindow::~TzReorgWindow() {
 }
 
 void TzReorgWindow::Build() {
-  ui::Form& f = desktop_.forms().Create(kReorgWindowName);
+  ui::Form& f = desktop_.forms().Create(shell::kReorgWindowForm);
   form_ = &f;
   f.set_size(kWindowWidth, kWindowHeight);
   f.Centre();
   f.set_caption(ReorgText(state_.language(), "winTitle"));
   const ui::FontSpec status_font{"MS Sans Serif", 10, /*bold=*/true, /*italic=*/false};
   f.AddLabel(kStatusMember, {10, 10, 480, 30}, "", &status_font);
-  f.AddListBox(kListMember, {50, 10, 480, 320});
+  f.AddListBox(shell::kReorgWindowList, {50, 10, 480, 320});
   f.AddButton(kExecuteMember, {375, 10, 0, 21}, std::string(kExecuteCaption), [this] { Execute(); });
   f.AddButton(kCancelMember, {375, 120, 0, 21}, std::string(kCancelCaption), [this] { ReleaseAll(); });
   // The close box, once no road runs (the form holds it back until then).
@@ -116,7 +116,7 @@ std::optional<int> TzReorgWindow::TakeEndedRun() {
 }
 
 void TzReorgWindow::AddLine(const std::string& text) {
-  if (form_ != nullptr) form_->AddRow(kListMember, text);
+  if (form_ != nullptr) form_->AddRow(shell::kReorgWindowList, text);
 }
 
 void TzReorgWindow::Show(const ReorgWindowState& state) {

@@ -34,9 +34,7 @@
 
 namespace reorg {
 
-constexpr std::string_view kReorgWindowName = shell::kReorgWindowForm;
 constexpr std::string_view kStatusMember = "messagetext";
-constexpr std::string_view kListMember = shell::kReorgWindowList;
 constexpr std::string_view kExecuteMember = "okbutton";
 constexpr std::string_view kCancelMember = "cancelbutton";
 

@@ -12,9 +12,9 @@ void DefineGridMenu(System& system) {
     return [sys, arg] {
       if (arg) {
         const Value v = Value::Text(*arg);
-        sys->rt().registry().Call("xsubfile", runtime::Args(&v, 1));
+        sys->rt().registry().Call(kSubfileProgram, runtime::Args(&v, 1));
       } else {
-        sys->rt().registry().Call("xsubfile");
+        sys->rt().registry().Call(kSubfileProgram);
       }
     };
   };
@@ -30,7 +30,7 @@ void Gridmenu(System& system) {
 }
 
 void XsubfileStandIn::Register(System& system) {
-  system.rt().registry().Register("", "xsubfile", [this](runtime::Args a) {
+  system.rt().registry().Register("", kSubfileProgram, [this](runtime::Args a) {
     calls_.push_back(!a.empty() && a[0].is_text() ? std::optional<std::string>(a[0].text())
                                                   : std::nullopt);
     return Value();
@@ -38,7 +38,7 @@ void XsubfileStandIn::Register(System& system) {
 }
 
 void RegisterGridMenu(System& system) {
-  system.rt().registry().Register("", "gridmenu", [&system](runtime::Args) {
+  system.rt().registry().Register("", kGridMenuProgram, [&system](runtime::Args) {
     Gridmenu(system);
     return Value();
   });

@@ -25,6 +25,8 @@ namespace shell {
 class System;
 
 constexpr std::string_view kGridPopup = "shortcut";
+constexpr std::string_view kGridMenuProgram = "gridmenu";
+constexpr std::string_view kSubfileProgram = "xsubfile";
 
 // Defines the popup `shortcut` with its bars.
 void DefineGridMenu(System& system);

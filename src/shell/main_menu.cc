@@ -4,6 +4,7 @@
 #include "shell/runtime_library.h"
 #include "shell/system.h"
 #include "shell/tz_errw.h"
+#include "shell/tz_intew.h"
 
 namespace shell {
 
@@ -45,9 +46,9 @@ void MainMenu::TzDestroyAll() {
   desktop.menu_bar().RestoreDefault();
   if (interpreter) {
     runtime::Registry& reg = system_.rt().registry();
-    if (reg.IsCallable("tz_devmenu")) {
+    if (reg.IsCallable(kDevelopmentMenuProgram)) {
       const Value windows = Value::Text("windows");
-      reg.Call("tz_devmenu", runtime::Args(&windows, 1));
+      reg.Call(kDevelopmentMenuProgram, runtime::Args(&windows, 1));
     }
   } else {
     // The run quits when the main program ends: nothing follows it here.
@@ -97,18 +98,18 @@ int MainMenu::UseInterpreter() {
 
 void MainMenu::Register() {
   runtime::Registry& r = system_.rt().registry();
-  r.Register("", "tz_vmenu", [this](runtime::Args args) {
+  r.Register("", kMainMenuProgram, [this](runtime::Args args) {
     auto text = [&](size_t i) {
       return i < args.size() && args[i].is_text() ? args[i].text() : std::string();
     };
     TzVmenu(text(0), text(1));
     return Value();
   });
-  r.Register("", "TZDestroyAll", [this](runtime::Args) {
+  r.Register("", kShutdownProgram, [this](runtime::Args) {
     TzDestroyAll();
     return Value();
   });
-  r.Register("", "UseInterpreter", [this](runtime::Args) { return Value::Num(UseInterpreter()); });
+  r.Register("", kUseInterpreterProgram, [this](runtime::Args) { return Value::Num(UseInterpreter()); });
 }
 
 }  // namespace shell

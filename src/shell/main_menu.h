@@ -41,6 +41,10 @@ constexpr int kErrorNoSuchPad = 1612;
 // The development pad, as the pad search reads its name.
 constexpr std::string_view kDevelopmentPad = "TZUTILS";
 
+constexpr std::string_view kMainMenuProgram = "tz_vmenu";
+constexpr std::string_view kShutdownProgram = "TZDestroyAll";
+constexpr std::string_view kUseInterpreterProgram = "UseInterpreter";
+
 class MainMenu {
  public:
   // REQUIRES: `system` outlives this object.

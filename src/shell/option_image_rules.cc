@@ -1,21 +1,23 @@
 #include "shell/option_image_rules.h"
 
 #include "platform/runtime/text.h"
+#include "shell/tz_intew.h"
 
 namespace shell {
 
 OptionImages ImagesOfMember(std::string_view member) {
-  const std::string upper = runtime::ToUpperAscii(member);
-  if (runtime::BeginsWith(upper, "TZ_INTEW")) return {7, 7};
-  if (runtime::BeginsWith(upper, "TZ")) return {8, 8};
+  if (runtime::BeginsWithNoCase(member, kInterpreterHelpProgram)) {
+    return {ui::kImageCommandWindow, ui::kImageCommandWindow};
+  }
+  if (runtime::BeginsWithNoCase(member, "TZ")) return {ui::kImageTool, ui::kImageTool};
   switch (member.empty() ? '\0' : member.front()) {
-    case 'M': return {6, 5};
-    case 'W': return {3, 3};
-    case 'T': return {0, 0};
-    case 'R': return {1, 1};
-    case 'P': return {2, 2};
-    case 'H': return {4, 4};
-    default: return {8, 8};
+    case 'M': return {ui::kImageSubMenu, ui::kImageOpenSubMenu};
+    case 'W': return {ui::kImageWindow, ui::kImageWindow};
+    case 'T': return {ui::kImageTable, ui::kImageTable};
+    case 'R': return {ui::kImageReport, ui::kImageReport};
+    case 'P': return {ui::kImageProgram, ui::kImageProgram};
+    case 'H': return {ui::kImageHelp, ui::kImageHelp};
+    default: return {ui::kImageTool, ui::kImageTool};
   }
 }
 

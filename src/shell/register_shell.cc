@@ -1,6 +1,7 @@
 #include "shell/register_shell.h"
 
 #include "platform/runtime/program_args.h"
+#include "platform/runtime/program_names.h"
 
 #include "shell/runtime_library.h"
 #include "shell/system.h"
@@ -32,23 +33,23 @@ double NumberArg(System& system, Args args, size_t i) {
 void RegisterShell(System& system) {
   runtime::Registry& reg = system.rt().registry();
   DefineRuntimeLibrary(reg);
-  reg.Register("", "tz_msgw", [&system](Args a) {
+  reg.Register("", runtime::kMessageProgram, [&system](Args a) {
     TzMsgw(system, Arg(a, 0));
     return Value();
   });
-  reg.Register("", "tz_rmsgw", [&system](Args a) {
+  reg.Register("", kReorgMessageProgram, [&system](Args a) {
     TzRmsgw(system, TextArg(system, a, 0));
     return Value();
   });
-  reg.Register("", "tzauxwin", [&system](Args a) {
+  reg.Register("", kWaitWindowProgram, [&system](Args a) {
     Tzauxwin(system, TextArg(system, a, 0));
     return Value();
   });
-  reg.Register("", "tz_errmw", [&system](Args a) {
+  reg.Register("", kMessageBoxProgram, [&system](Args a) {
     TzErrmw(system, Arg(a, 0));
     return Value();
   });
-  reg.Register("", "tz_bordw", [&system](Args a) {
+  reg.Register("", kFrameProgram, [&system](Args a) {
     const FrameArea area{NumberArg(system, a, 0), NumberArg(system, a, 1), NumberArg(system, a, 2),
                          NumberArg(system, a, 3)};
     std::optional<ui::ColourPair> colours = ParseColourPair(TextArg(system, a, 4));

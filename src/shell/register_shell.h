@@ -10,7 +10,15 @@
 #ifndef SHELL_REGISTER_SHELL_H_
 #define SHELL_REGISTER_SHELL_H_
 
+#include <string_view>
+
 namespace shell {
+
+// tz_msgw is runtime::kMessageProgram.
+constexpr std::string_view kReorgMessageProgram = "tz_rmsgw";
+constexpr std::string_view kWaitWindowProgram = "tzauxwin";
+constexpr std::string_view kMessageBoxProgram = "tz_errmw";
+constexpr std::string_view kFrameProgram = "tz_bordw";
 
 class System;
 

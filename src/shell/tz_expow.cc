@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "platform/runtime/program_args.h"
@@ -32,12 +33,61 @@ bool Applies(const CopyGroup& g, bool compiled, bool windows) {
   return false;
 }
 
-// True when `target` is the working directory itself, however it is named.
+// `path` absolute, its "." and "name/.." parts taken away (as making its
+// folders would take them) and then its links followed, without a trailing
+// separator.
+fs::path Normal(const fs::path& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec).lexically_normal();
+  if (fs::path real = fs::weakly_canonical(p, ec); !ec) p = real.lexically_normal();
+  if (!p.has_filename() && p != p.root_path()) p = p.parent_path();
+  return p;
+}
+
+// True when `target` is the working directory itself, however it is named
+// ("sub/..", "./", a trailing separator, a symbolic link to it).
 bool IsWorkingDirectory(const fs::path& target, const fs::path& dir) {
   std::error_code ec;
   if (fs::exists(target, ec)) return fs::equivalent(target, dir, ec);
-  return fs::weakly_canonical(target, ec) == fs::weakly_canonical(dir, ec);
+  return Normal(target) == Normal(dir);
 }
+
+// Why `dir` cannot take the copies, in the system's words; "" when it can.
+std::string NotAFolder(const fs::path& dir) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(status)) return std::make_error_code(std::errc::not_a_directory).message();
+  return "";
+}
+
+// expt.err of an export whose target takes no copies: that alone.
+void ReportTarget(System& system, const fs::path& dir, const std::string& what) {
+  const runtime::FileResolver& files = system.rt().files();
+  system.rt().dispatcher().Run([&] {
+    return files.Write(kExportReportFile, "The export target '" + dir.string() + "' " + what + "\n");
+  });
+}
+
+// However the export ends: its window released and its progress text gone
+// from the status bar.
+class ExportEnd {
+ public:
+  explicit ExportEnd(System& system) : system_(system) {}
+  ~ExportEnd() {
+    ui::CharWindows& windows = system_.desktop().windows();
+    if (windows.Exists(kExportWindow)) windows.Release(kExportWindow);
+    ui::StatusBar& bar = system_.desktop().status_bar();
+    if (!progress_.empty() && bar.exists() && bar.text() == progress_) bar.set_text("");
+  }
+  ExportEnd(const ExportEnd&) = delete;
+  ExportEnd& operator=(const ExportEnd&) = delete;
+  void set_progress(std::string_view utf8) { progress_ = std::string(utf8); }
+
+ private:
+  System& system_;
+  std::string progress_;
+};
 
 void DefineExportWindow(System& system, Language language) {
   ui::Desktop& desktop = system.desktop();
@@ -103,6 +153,7 @@ void TzExpow(System& system) {
   const Language language = CurrentLanguage(system.rt().values());
   const runtime::FileResolver& files = system.rt().files();
   std::string field(kTargetLength, ' ');
+  ExportEnd end(system);
   DefineExportWindow(system, language);
   for (;;) {
     const runtime::ReadResult read =
@@ -119,14 +170,21 @@ void TzExpow(System& system) {
       Box(system, kExportTexts.refused, language);
       continue;
     }
-    std::error_code ec;
-    fs::create_directories(path, ec);  // a failure shows in the copies' reports
+    std::error_code made;
+    fs::create_directories(path, made);
+    end.set_progress(kExportTexts.progress.In(language));
     TzMsgw(system, Value::Text(std::string(kExportTexts.progress.In(language))));
-    TzExpcopy(system, /*compiled=*/false, /*windows=*/true, target);
+    if (made) {
+      std::error_code ec;
+      ReportTarget(system, path,
+                   fs::exists(path, ec) ? "is not a folder: " + NotAFolder(path)
+                                        : "cannot be made a folder: " + made.message());
+    } else {
+      TzExpcopy(system, /*compiled=*/false, /*windows=*/true, target);
+    }
     Box(system, kExportTexts.done, language);
     break;
   }
-  system.desktop().windows().Release(kExportWindow);
 }
 
 void TzExpcopy(System& system, bool compiled, bool windows, const std::string& target) {
@@ -138,6 +196,9 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
     return runtime::MakeError(runtime::err::kInvalidArgument,
                               "The export target '" + target + "' is the working directory.");
   });
+  if (const std::string why = NotAFolder(dir); !why.empty()) {
+    return ReportTarget(system, dir, "is not a folder: " + why);
+  }
   // expt.err as this export leaves it: group 1's report replaces what it
   // held, every later report is added at its end.
   std::optional<std::string> log;
@@ -170,11 +231,11 @@ void TzExpcopy(System& system, bool compiled, bool windows, const std::string& t
 
 void RegisterExport(System& system) {
   runtime::Registry& r = system.rt().registry();
-  r.Register("", "tz_expow", [&system](runtime::Args) {
+  r.Register("", kExportProgram, [&system](runtime::Args) {
     TzExpow(system);
     return Value();
   });
-  r.Register("", "tz_expcopy", [&system](runtime::Args a) {
+  r.Register("", kExportCopyProgram, [&system](runtime::Args a) {
     if (a.size() < 3 || !a[0].is_logical() || !a[1].is_logical() || !a[2].is_text()) {
       runtime::BadArgument(system.rt().dispatcher());
     }

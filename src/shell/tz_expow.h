@@ -7,12 +7,16 @@
 // tz_expow, until Cancel or Escape (which copy nothing):
 //   read the target field (64 characters, 20 shown, upper case); on Ok,
 //   without CREATE.PRG the no-application box and back to the field; an
-//   empty target, or one that is the working directory itself, is refused
-//   the same way (its copies would overwrite the live files); else the
-//   directory is made (each existing part of the path found without regard
-//   to case, only the missing tail created; a failure shows in expt.err),
-//   the progress text goes through tz_msgw, the copies run and the done
-//   box follows. The window is released at the end.
+//   empty target, or one that is the working directory itself however it
+//   is named ("sub/..", "./", a symbolic link to it), is refused the same
+//   way before anything is made (its copies would overwrite the live
+//   files); else the directory is made (each existing part of the path
+//   found without regard to case, only the missing tail created), the
+//   progress text goes through tz_msgw, the copies run (a target that
+//   cannot be made a folder copies nothing: expt.err says so with the
+//   target's path and the system's reason) and the done box follows.
+//   However the export ends, the window is released and the progress text
+//   leaves the status bar.
 //
 // tz_expcopy(compiled, windows, target): for each group of kCopyGroups in
 // order whose condition holds, the working directory's files matching its
@@ -34,6 +38,8 @@ namespace shell {
 
 class System;
 
+constexpr std::string_view kExportProgram = "tz_expow";
+constexpr std::string_view kExportCopyProgram = "tz_expcopy";
 constexpr std::string_view kExportWindow = "_wexport";
 constexpr std::string_view kExportReportFile = "expt.err";
 constexpr std::string_view kApplicationFile = "CREATE.PRG";
@@ -125,7 +131,8 @@ std::string TargetName(std::string_view file, std::string_view extension);
 void TzExpow(System& system);
 // `target` is the directory as typed (relative to the working directory
 // unless absolute). A target that is the working directory itself is an
-// error of the general case.
+// error of the general case; one that is not a folder copies nothing and
+// expt.err holds the one line that says so.
 void TzExpcopy(System& system, bool compiled, bool windows, const std::string& target);
 
 // Registers tz_expow and tz_expcopy(compiled, windows, target).

@@ -109,11 +109,11 @@ void TzDevmenu(System& system, std::string_view dialog_type) {
 
 void RegisterDevelopmentHelp(System& system) {
   runtime::Registry& r = system.rt().registry();
-  r.Register("", "tz_intew", [&system](runtime::Args) {
+  r.Register("", kInterpreterHelpProgram, [&system](runtime::Args) {
     TzIntew(system);
     return Value();
   });
-  r.Register("", "tz_devmenu", [&system](runtime::Args a) {
+  r.Register("", kDevelopmentMenuProgram, [&system](runtime::Args a) {
     TzDevmenu(system, !a.empty() && a[0].is_text() ? a[0].text() : std::string());
     return Value();
   });

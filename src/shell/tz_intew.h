@@ -60,6 +60,9 @@ inline constexpr HelpTexts kHelpTexts{
     {"Bien", "Ok", "OK", "Ok"},
 };
 
+constexpr std::string_view kInterpreterHelpProgram = "tz_intew";
+constexpr std::string_view kDevelopmentMenuProgram = "tz_devmenu";
+
 constexpr std::string_view kDevelopmentPadName = "tzutils";
 constexpr std::string_view kDevelopmentPopup = "tzutilpup";
 

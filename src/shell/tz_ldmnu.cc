@@ -107,6 +107,8 @@ void MenuLoader::Load(std::string_view menu_name) {
   d.Run([&] { return area.SetOrder(kMenuTags[0].name); });
   d.Run([&] { return area.Insert(RootRow(menu)); });
   path_.clear();
+  loaded_.clear();
+  table_ = menu + std::string(kMenuTableExtension);
   LoadGroup(runtime::ToUpperAscii(menu), /*main=*/true);
 
   ui::CharWindows& windows = system_.desktop().windows();
@@ -143,6 +145,7 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
   if (!runtime::IsPlainFileName(group)) return RefuseName("The menu group", group);
   const std::string key = runtime::ToUpperAscii(group);
   if (std::find(path_.begin(), path_.end(), key) != path_.end()) return;  // a cycle
+  if (loaded_.count(group) != 0) return;  // its rows are in the table already
   const runtime::FileResolver& files = system_.rt().files();
   std::string source = group + std::string(kMenuSourceExtension);
   if (!files.Exists(source)) {
@@ -150,6 +153,7 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
     if (main || !files.Exists(source)) return;
   }
   path_.push_back(key);
+  loaded_.insert(group);
   runtime::Dispatcher& d = system_.rt().dispatcher();
   xbase::Environment& env = system_.current_tables();
   xbase::WorkArea& area = env.Area(area_);
@@ -162,6 +166,12 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
   d.Run([&] { return area.DeleteFor(in_group).status(); });
   d.Run([&] { return xbase::CheckDelimited(area, files, source); });
   d.Run([&] { return xbase::AppendFromDelimited(area, files, source).status(); });
+  d.Run([&]() -> runtime::MaybeError {
+    if (area.record_count() <= max_rows_) return std::nullopt;
+    return runtime::MakeError(runtime::err::kInvalidArgument,
+                              "The menu source files give more than " + std::to_string(max_rows_) +
+                                  " rows (at '" + source + "'): " + table_ + " is not rebuilt.");
+  });
 
   // The group walk, in tag order: by type, then by member.
   d.Run([&] { return area.Seek(Value::Text(runtime::PadRight(group, kMenuGroupWidth))); });
@@ -187,7 +197,7 @@ void MenuLoader::LoadGroup(std::string_view group_value, bool main) {
 }
 
 void RegisterMenuLoader(System& system) {
-  system.rt().registry().Register("", "tz_ldmnu", [&system](runtime::Args args) {
+  system.rt().registry().Register("", kMenuLoaderProgram, [&system](runtime::Args args) {
     MenuLoader(system).Load(runtime::TextArg(system.rt().dispatcher(), args, 0));
     return Value();
   });

@@ -23,7 +23,10 @@
 // working directory are taken (runtime::IsPlainFileName): a menu name or a
 // group name that is not one is reported in a message box and not loaded.
 // A group already being loaded further up the walk is not loaded again, so
-// sub-menus that name each other end. Every source file is checked before
+// sub-menus that name each other end; a group already loaded in this
+// rebuild is not loaded again either (its rows are in the table), so every
+// set of source files loads each group's file once. A table that would
+// hold more than kMaxMenuRows rows is an error of the general case. Every source file is checked before
 // its rows are appended (xbase::CheckDelimited): a damaged one is an error
 // of the general case, naming the file and the line. The new table is
 // built aside and put in place only once it is whole, so any failure
@@ -31,6 +34,8 @@
 #ifndef SHELL_TZ_LDMNU_H_
 #define SHELL_TZ_LDMNU_H_
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +47,8 @@ namespace shell {
 
 class System;
 
+constexpr std::string_view kMenuLoaderProgram = "tz_ldmnu";
+
 constexpr std::string_view kProgressWindow = "_wtzutil";
 constexpr std::string_view kProgressTitle = " TZ UTILS ";
 constexpr std::string_view kProgressWindowExists = "Window already exist( tzutil )";
@@ -49,10 +56,13 @@ constexpr Texts kLoadingMenu{"Cargando menu...", "Carregando o menu...", "Loadin
                              "Loading menu..."};
 // More source files than this show the progress window.
 constexpr size_t kQuietSourceFiles = 10;
+// The most rows a rebuilt menu table may hold, deleted ones included.
+constexpr uint32_t kMaxMenuRows = 100000;
 
 class MenuLoader {
  public:
-  explicit MenuLoader(System& system) : system_(system) {}
+  explicit MenuLoader(System& system, uint32_t max_rows = kMaxMenuRows)
+      : system_(system), max_rows_(max_rows) {}
   MenuLoader(const MenuLoader&) = delete;
   MenuLoader& operator=(const MenuLoader&) = delete;
 
@@ -70,9 +80,12 @@ class MenuLoader {
   void RefuseName(std::string_view what, std::string_view name);
 
   System& system_;
+  uint32_t max_rows_;
   xbase::KeyFunctions functions_;  // the menu tags call none
   int area_ = 0;                   // the menu table's work area while loading
+  std::string table_;              // the menu table's file name, for reports
   std::vector<std::string> path_;  // groups being loaded, upper case, outermost first
+  std::set<std::string> loaded_;   // groups loaded in this rebuild, as named
 };
 
 // Registers tz_ldmnu (menu name) as a program file.

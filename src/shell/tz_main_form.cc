@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/key_codes.h"
 #include "shell/language.h"
 #include "shell/option_image_rules.h"
 #include "shell/runtime_library.h"
 #include "shell/system.h"
+#include "shell/tz_errmw.h"
 #include "shell/tzauxwin.h"
 
 namespace shell {
@@ -103,7 +105,14 @@ void TzMainForm::Init(const std::string& menu_name) {
 
   // 2, 3.
   first_level_group_.clear();
+  options_ = 0;
+  cut_ = false;
   AddItem1(std::string(kRootGroup), 1);
+  if (cut_) {
+    TzErrmw(system_, Value::Text("The menu " + table + " gives more than " +
+                                 std::to_string(kMaxTreeOptions) +
+                                 " options: only the first are shown."));
+  }
   TzTViewc::Layout& layout = tree_->layout();
   layout.place = ui::PixelRect{0, 0, form_->geometry().width, form_->geometry().height};
   layout.back_colour = form_->background();
@@ -126,6 +135,10 @@ void TzMainForm::AddItem1(const std::string& group, int level) {
   const Language language = CurrentLanguage(system_.rt().values());
   for (const MenuRow& row : rows_) {
     if (!runtime::BeginsWith(row.group, group)) continue;
+    if (options_ == kMaxTreeOptions) {
+      cut_ = true;
+      break;
+    }
     const bool submenu = runtime::BeginsWith(row.type, kSubMenuType);
     std::string caption = row.title;
     if (submenu && runtime::BeginsWith(runtime::Trim(row.title), kRootTitle)) {
@@ -148,6 +161,7 @@ void TzMainForm::AddItem1(const std::string& group, int level) {
               : trimmed_group;
       tree_->AddNode(runtime::Trim(row.member), runtime::Cp1252ToUtf8(runtime::Trim(caption)),
                      images.image, images.expanded, submenu, parent);
+      ++options_;
     }
     const bool has_sub_rows = std::any_of(rows_.begin(), rows_.end(), [&](const MenuRow& r) {
       return r.group == row.member;
@@ -168,7 +182,7 @@ void TzMainForm::OptionSelected(const std::string& key) {
     // window on the screen; the main window goes on without them.
     if (!result.ok()) Tzauxwin(system_, "RESET");
   }
-  if (key == "TZ_UPGRW" || key == "TZ_CREAW") ReleaseAll();
+  if (key == runtime::ToUpperAscii(runtime::kUpgradeProgram) || key == "TZ_CREAW") ReleaseAll();
 }
 
 bool TzMainForm::KeyPressed(int code) {

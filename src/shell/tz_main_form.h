@@ -12,8 +12,10 @@
 //   Load        files are overwritten without asking; the date format of
 //               tz_global_date, when it is a text that names one
 //   Init        N.DBM opened without its index file; AddItem1("_MAIN", N,
-//               1); the tree's layout and load; no pad in the menu bar;
-//               APPHLP.HLP as the help file when it exists
+//               1), up to kMaxTreeOptions options (a sub-menu named in many
+//               places is shown in each: those beyond are left out, and a
+//               box says so); the tree's layout and load; no pad in the
+//               menu bar; APPHLP.HLP as the help file when it exists
 //   KeyPress    (key preview) the arrows move in the tree
 //   OptionSelected(key)  type-ahead emptied; the program of that name run
 //               (a failure is reported and the window goes on); after
@@ -50,6 +52,8 @@ constexpr std::string_view kMainTreeMember = "otreeview";
 constexpr int kMainFormWidth = 300;
 constexpr int kMainFormHeight = 334;
 constexpr std::string_view kMainHelpFile = "APPHLP.HLP";
+// The most options the tree shows.
+constexpr size_t kMaxTreeOptions = 20000;
 
 // Captions of a root whose title begins with "MENU MANAGER".
 constexpr std::string_view kMainMenuCaptionSpaPor = "Menu Principal";
@@ -106,6 +110,8 @@ class TzMainForm {
   std::vector<MenuRow> rows_;
   std::string first_level_group_;
   std::vector<std::string> adding_;  // groups being added, outermost first
+  size_t options_ = 0;               // nodes added to the tree
+  bool cut_ = false;                 // options left out beyond kMaxTreeOptions
 };
 
 }  // namespace shell

@@ -57,7 +57,7 @@ void TzMsgw(System& system, const runtime::Value& value) {
 void TzRmsgw(System& system, const std::string& text) {
   ui::Desktop& desktop = system.desktop();
   ui::CharWindows& windows = desktop.windows();
-  const double length = static_cast<double>(ui::Utf8Length(text));
+  const double length = static_cast<double>(runtime::Utf8Length(text));
   const double col = std::max(0.0, (desktop.screen().cols() - length) / 2);
   if (ui::Form* form = system.forms().Find(kReorgWindowForm)) {
     form->AddRow(kReorgWindowList, text);

@@ -33,8 +33,6 @@ constexpr std::string_view kCreateWindowType = "NOGUI_CRE";
 constexpr std::string_view kSavedValuesFile = "TZ_posky.DAT";
 constexpr std::string_view kHelpFile = "APPHLP.CHM";
 constexpr std::string_view kModelFile = "CPYMDL.DAT";
-// The shutdown procedure.
-constexpr std::string_view kShutdownProcedure = "TZDestroyAll";
 // The text of the end-of-run notification.
 constexpr std::string_view kReorgOkMessage = "TZReorgOk";
 

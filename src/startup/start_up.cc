@@ -4,9 +4,12 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/memvar_file.h"
+#include "reorg/reorg_windows.h"
 #include "shell/command_window.h"
+#include "shell/main_menu.h"
 #include "shell/runtime_library.h"
 #include "shell/tz_errw.h"
+#include "shell/tz_ldmnu.h"
 #include "startup/program_defaults.h"
 #include "startup/tz_ldlibs.h"
 
@@ -29,8 +32,8 @@ void StartUp::Prepare(const std::optional<std::string>& argument) {
   // A run built without the main window has no shutdown procedure: the
   // platform's own shutdown then stays (closing the screen closes it, a
   // signal ends the process), so that a run can always be shut down.
-  if (reg.IsRegistered(kShutdownProcedure)) {
-    host_.SetShutdownHandler([this] { (void)rt_.registry().Run(kShutdownProcedure); });
+  if (reg.IsRegistered(shell::kShutdownProgram)) {
+    host_.SetShutdownHandler([this] { (void)rt_.registry().Run(shell::kShutdownProgram); });
   }
   d.Run([&] { return reg.Load(shell::kVisualClassLibrary); });
   d.Run([&] { return reg.Load(shell::kFormsProcedures); });
@@ -102,13 +105,13 @@ runtime::CallResult StartUp::TakeRoad() {
   const Value menu = values.Get("tz_mnu_fil");
   if (IsNoGuiSwitch(values.Get("tz_gui"))) {
     const Value args[] = {values.Get("tz_msgl"), Value::Text(std::string(NoGuiWindowType(menu)))};
-    return RunRoadProgram("tzreorgw", args);
+    return RunRoadProgram(reorg::kReorgWindowProgram, args);
   }
   const Value load_args[] = {menu};
-  runtime::CallResult loaded = RunRoadProgram("tz_ldmnu", load_args);
+  runtime::CallResult loaded = RunRoadProgram(shell::kMenuLoaderProgram, load_args);
   if (!loaded.ok()) return loaded;
   const Value menu_args[] = {menu, menu};
-  return RunRoadProgram("tz_vmenu", menu_args);
+  return RunRoadProgram(shell::kMainMenuProgram, menu_args);
 }
 
 runtime::CallResult StartUp::RunRoadProgram(std::string_view name, runtime::Args args) {

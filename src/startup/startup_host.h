@@ -1,6 +1,6 @@
 // What the start-up sequence sets outside the runtime: the screen (the
 // application's frame window) and the main program's table environment.
-// startup::UiHost implements it over the window layer and the table engine.
+// startup::SystemHost implements it through shell::System.
 #ifndef STARTUP_STARTUP_HOST_H_
 #define STARTUP_STARTUP_HOST_H_
 

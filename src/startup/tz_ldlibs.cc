@@ -5,11 +5,14 @@
 namespace startup {
 
 void DefineInvoiceModules(runtime::Registry& registry) {
-  for (std::string_view m : {kInvoiceCrypto, kInvoiceTypes, kInvoiceQr}) registry.DefineModule(m);
-  if (!registry.IsRegistered(kDeclarePki)) {
+  for (std::string_view m : {einvoice::kCryptoModule, einvoice::kTypesModule, einvoice::kQrModule}) {
+    registry.DefineModule(m);
+  }
+  if (!registry.IsRegistered(einvoice::kDeclarePki)) {
     // A run built without the invoice library: decpki has nothing to
     // declare.
-    registry.Register(kInvoiceCrypto, kDeclarePki, [](runtime::Args) { return runtime::Value(); });
+    registry.Register(einvoice::kCryptoModule, einvoice::kDeclarePki,
+                      [](runtime::Args) { return runtime::Value(); });
   }
 }
 
@@ -21,10 +24,10 @@ void TzLdlibs(runtime::Runtime& rt) {
     d.Run([&] { return reg.Load(m); });
   }
   reg.Call(shell::kDeclareShellFunctions);
-  d.Run([&] { return reg.Load(kInvoiceCrypto); });
-  d.Run([&] { return reg.Load(kInvoiceTypes); });
-  reg.Call(kDeclarePki);
-  d.Run([&] { return reg.Load(kInvoiceQr); });
+  d.Run([&] { return reg.Load(einvoice::kCryptoModule); });
+  d.Run([&] { return reg.Load(einvoice::kTypesModule); });
+  reg.Call(einvoice::kDeclarePki);
+  d.Run([&] { return reg.Load(einvoice::kQrModule); });
 }
 
 }  // namespace startup

@@ -14,11 +14,6 @@
 
 namespace startup {
 
-constexpr std::string_view kInvoiceCrypto = einvoice::kCryptoModule;
-constexpr std::string_view kInvoiceTypes = einvoice::kTypesModule;
-constexpr std::string_view kInvoiceQr = einvoice::kQrModule;
-constexpr std::string_view kDeclarePki = "decpki";
-
 // Declares the invoice modules, and registers decpki in xcrypto unless the
 // invoice library has registered its own.
 void DefineInvoiceModules(runtime::Registry& registry);

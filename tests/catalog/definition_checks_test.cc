@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/stand_in_table.h"
+#include "support/stand_in_table.h"
 
 namespace catalog {
 namespace {

@@ -64,7 +64,7 @@ bool HasMemo(const TableDefinition& t) {
 
 class CatalogueCreationTest : public ::testing::Test, public RunFixture {
  protected:
-  CatalogueCreationTest() { RegisterCreationDrivers(ctx()); }
+  CatalogueCreationTest() { RegisterCreationDrivers(rt()); }
   void Create() {
     const runtime::CallResult r = rt().registry().Run("create");
     ASSERT_TRUE(r.ok()) << r.error.message;

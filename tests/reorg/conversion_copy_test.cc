@@ -12,6 +12,7 @@
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "reorg_fixture.h"
+#include "support/previous_tables.h"
 
 namespace reorg {
 namespace {
@@ -24,42 +25,39 @@ class Side : public RunFixture {
   explicit Side(bool by_value) : env(&RunFixture::env()), functions(RunFixture::functions()) {
     ctx().copy_as_stored = !by_value;
     rt().values().Set("tzreadevents", Value::Logical(false));
-    MakeOld("CONTRAT", {{"CarpTipo", 'C', 4, 0}, {"CarpNro", 'N', 9, 0}, {"FldSubCli", 'N', 4, 0},
-                        {"CarpVieja", 'C', 6, 0}},
-            "carptipo+STR(carpnro,9)+STR(fldsubcli,4)", "contsc");
-    MakeOld("DBBANC", {{"Bco_cod", 'N', 3, 0}, {"Bco_des", 'C', 25, 0}, {"BcoIntCard", 'N', 5, 2},
-                       {"BcoBIC", 'C', 11, 0}, {"BcoEmpr", 'C', 2, 0}, {"BcoConv", 'N', 6, 0}},
-            "STR(bco_cod,3)", "banc");
+    catalog::TableDefinition contrat = testsupport::PreviousContrat();
+    contrat.fields.push_back({"CarpVieja", 'C', 6, 0});
+    MakeOld(contrat, testsupport::PreviousContratIndex());
+    MakeOld(testsupport::PreviousDbbanc(), testsupport::PreviousDbbancIndex());
   }
 
   // Random records as stored; one in twenty deleted, one in fifteen with a
   // number in another form (leading zeros, blanks, a plus sign).
-  void MakeOld(const std::string& name, const std::vector<xbase::FieldSpec>& fields,
-               const std::string& key, const std::string& tag) {
-    ASSERT_TRUE(env->Create(name, fields).ok());
-    xbase::Table& t = *env->current().table();
-    std::mt19937 rng(static_cast<unsigned>(name.size()));
+  void MakeOld(const catalog::TableDefinition& layout, const catalog::IndexDefinition& index) {
+    std::mt19937 rng(static_cast<unsigned>(layout.table.size()));
     const char* odd[] = {"0", " ", "+"};
-    for (int i = 0; i < 3000; ++i) {
-      std::string rec = rng() % 20 == 0 ? "*" : " ";
-      for (const xbase::Field& f : t.fields()) {
-        std::string v;
-        if (f.type == 'C') {
-          v = "T" + std::to_string(rng() % 7);
-        } else {
-          const int whole = f.width - (f.decimals ? f.decimals + 1 : 0);
-          const long limit = whole >= 9 ? 999999999L : static_cast<long>(std::pow(10, whole - 1));
-          v = std::to_string(static_cast<long>(rng() % limit));
-          if (f.decimals) v += "." + std::string(static_cast<size_t>(f.decimals), static_cast<char>('0' + rng() % 10));
-          if (rng() % 15 == 0) v = rng() % 4 == 0 ? "" : odd[rng() % 3] + v;
+    ASSERT_TRUE(testsupport::WriteTable(*env, functions, layout, &index, [&](xbase::WorkArea& a) {
+      xbase::Table& t = *a.table();
+      for (int i = 0; i < 3000; ++i) {
+        std::string rec = rng() % 20 == 0 ? "*" : " ";
+        for (const xbase::Field& f : t.fields()) {
+          std::string v;
+          if (f.type == 'C') {
+            v = "T" + std::to_string(rng() % 7);
+          } else {
+            const int whole = f.width - (f.decimals ? f.decimals + 1 : 0);
+            const long limit = whole >= 9 ? 999999999L : static_cast<long>(std::pow(10, whole - 1));
+            v = std::to_string(static_cast<long>(rng() % limit));
+            if (f.decimals) v += "." + std::string(static_cast<size_t>(f.decimals), static_cast<char>('0' + rng() % 10));
+            if (rng() % 15 == 0) v = rng() % 4 == 0 ? "" : odd[rng() % 3] + v;
+          }
+          v.resize(std::min<size_t>(v.size(), f.width));
+          rec += f.type == 'C' ? v + std::string(f.width - v.size(), ' ') : std::string(f.width - v.size(), ' ') + v;
         }
-        v.resize(std::min<size_t>(v.size(), f.width));
-        rec += f.type == 'C' ? v + std::string(f.width - v.size(), ' ') : std::string(f.width - v.size(), ' ') + v;
+        if (xbase::Status s = t.AppendRecord(reinterpret_cast<const uint8_t*>(rec.data())); !s.ok()) return s;
       }
-      ASSERT_TRUE(t.AppendRecord(reinterpret_cast<const uint8_t*>(rec.data())).ok());
-    }
-    ASSERT_TRUE(xbase::IndexOn(t, functions, key, tag).ok());
-    ASSERT_TRUE(env->CloseAll().ok());
+      return xbase::Status::OK();
+    }).ok());
   }
 
   void Convert(const std::string& program, const std::string& temporary) {

@@ -1,4 +1,4 @@
-#include "reorg/create_program.h"
+#include "reorg/builders/create_program.h"
 
 #include <gtest/gtest.h>
 

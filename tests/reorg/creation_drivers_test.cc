@@ -2,15 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
-#include "reorg/program_numbers.h"
 #include "recording_programs.h"
+#include "reorg/index_drivers.h"
+#include "reorg/program_numbers.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 namespace {
@@ -24,7 +27,8 @@ class DriversTest : public ::testing::Test {
  protected:
   DriversTest() : rt("/nonexistent"), programs(calls), ctx{rt, programs.tables(), functions} {
     rt.dispatcher().SetReporter(&reporter);
-    RegisterCreationDrivers(ctx);
+    RegisterCreationDrivers(rt);
+    RegisterIndexDrivers(ctx);
     for (const char* name : {"tz_msgw", "tzlock", "tzauxwin"}) Program(name);
   }
   void Program(const std::string& name) { programs.Register(rt.registry(), name); }
@@ -113,6 +117,28 @@ TEST_F(DriversTest, IndicesWrapsTheRebuildInTheWaitWindow) {
               ElementsAre("tzauxwin SET", "safety off", "close all"));
   EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()),
               ElementsAre("close all", "tzauxwin RESET"));
+}
+
+TEST_F(DriversTest, ChkindxFirstRemovesTheAsideFilesOfRunsThatAreOver) {
+  testsupport::TempDir temp;
+  rt.files().set_dir(temp.path());
+  const std::string live = "ACREED.dbf.~" + std::to_string(::getppid());
+  const std::string own = "DEPART.CDX.~" + std::to_string(::getpid());
+  for (const std::string& f : {std::string("MEDIDA.dbf.~999999999"), std::string("LICENC.CDX.~999999998"),
+                               live, own, std::string("NOTAS.TMP")}) {
+    temp.Write(f, "x");
+  }
+  for (int n : IndexProgramNumbers()) Program(ProgramName("tzi", n));
+  std::vector<std::string> at_first_program;
+  rt.registry().Register("", "tzi0001", [&](runtime::Args) {
+    at_first_program = testsupport::FileNames(temp.path());
+    return Value();
+  });
+  ASSERT_TRUE(Run("indices").ok());
+  std::vector<std::string> kept = {live, own, "NOTAS.TMP"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(at_first_program, kept);
+  EXPECT_EQ(testsupport::FileNames(temp.path()), kept);
 }
 
 TEST_F(DriversTest, FailingIndexProgramEndsTheDriver) {

@@ -1,4 +1,4 @@
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,21 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "catalog/indexes/index_definitions.h"
-#include "catalog/stand_in_table.h"
-#include "platform/runtime/text.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/index_program.h"
 #include "reorg/context.h"
-#include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
-#include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/index_drivers.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
 #include "reorg_fixture.h"
 #include "shell/tz_msgw.h"
 #include "support/fault_file_system.h"
+#include "support/stand_in_table.h"
 #include "window_fixture.h"
 
 namespace reorg {
@@ -38,7 +42,7 @@ class IndexDriversTest : public WindowTest {
   IndexDriversTest() : ctx{rt, *env, functions} {
     RegisterDescKeyFunctions(functions);
     env->set_index_opener(xbase::CdxIndexOpener(functions));
-    RegisterCreationDrivers(ctx);
+    RegisterIndexDrivers(ctx);
     RegisterIndexPrograms(ctx, catalog::IndexDefinitions());
     RegisterIndexPrograms(ctx, ReorgIndexDefinitions());
     // The real routing, watched: the wait window's line after every message.

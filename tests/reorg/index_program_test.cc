@@ -1,4 +1,4 @@
-#include "reorg/index_program.h"
+#include "reorg/builders/index_program.h"
 
 #include <gtest/gtest.h>
 

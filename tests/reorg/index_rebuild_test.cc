@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,12 +28,13 @@
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/creation_drivers.h"
-#include "reorg/desc_keys.h"
-#include "reorg/index_program.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/index_program.h"
+#include "reorg/index_drivers.h"
+#include "reorg/program_numbers.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"
+#include "support/indexed_tables.h"
 
 namespace reorg {
 namespace {
@@ -199,7 +201,7 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
   IndexRebuildTest()
       : no_flush(NoFlush()), env(&RunFixture::env()) {
     runtime::SetFileSystem(&no_flush);
-    RegisterCreationDrivers(ctx());
+    RegisterIndexDrivers(ctx());
     rt().registry().Register("", "tzauxwin", [](runtime::Args) { return Value(); });
   }
 
@@ -453,6 +455,47 @@ TEST_F(IndexRebuildTest, AFirstTagThatCannotBeBuiltLeavesNoIndexFile) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice REJP ..."}));
   ASSERT_TRUE(env->CloseAll().ok());
   EXPECT_FALSE(rt().files().Exists("REJPE.CDX"));
+}
+
+// An index file that does not open as one is erased and built anew by the
+// rebuild, which says so; any other open of the table still fails on it.
+TEST_F(IndexRebuildTest, ADamagedIndexFileIsBuiltAnewWithARowNamingIt) {
+  struct Case {
+    const char* damage;
+    std::function<void(std::string&)> poke;
+  } cases[] = {
+      {"first kilobyte zeroed", [](std::string& b) { std::fill_n(b.begin(), 1024, '\0'); }},
+      {"cut inside its header", [](std::string& b) { b.resize(100); }},
+      {"cut after its header", [](std::string& b) { b.resize(1024); }},
+      {"empty", [](std::string& b) { b.clear(); }},
+  };
+  MakeTable(Index(1), LayoutOf(Index(1)));  // ACREED
+  ASSERT_TRUE(RunProgram("tzi0001").ok());
+  const std::vector<std::string> tags = StoredTags("ACREED");
+  ASSERT_EQ(tags.size(), Index(1).tags.size());
+  const std::filesystem::path cdx = rt().files().PathFor("ACREED.CDX");
+  const std::string good = testsupport::ReadFile(cdx);
+  ASSERT_GT(good.size(), 2048u);
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    c.poke(bytes);
+    testsupport::WriteFile(cdx, bytes);
+    const xbase::Status plain = env->Use("ACREED");
+    EXPECT_TRUE(plain.IsCorruption()) << c.damage << ": " << plain.message();
+    messages.clear();
+    const runtime::CallResult r = RunProgram("tzi0001");
+    ASSERT_TRUE(r.ok()) << c.damage << ": " << r.error.message;
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Rehaciendo el índice dañado ACREED.CDX ...") << c.damage;
+    EXPECT_EQ(messages[1], "Creando el índice ACRE ...") << c.damage;
+    EXPECT_EQ(messages.size(), 1 + 2 * tags.size()) << c.damage;
+    EXPECT_EQ(StoredTags("ACREED"), tags) << c.damage;
+    EXPECT_EQ(testsupport::ReadFile(cdx), good) << c.damage << ": the same file as before";
+  }
+  // A sound index file: no such row.
+  messages.clear();
+  ASSERT_TRUE(RunProgram("tzi0001").ok());
+  EXPECT_EQ(messages[0], "Creando el índice ACRE ...");
 }
 
 TEST_F(IndexRebuildTest, AKeyPartWithoutAnEncodingFailsAfterItsAnnouncement) {

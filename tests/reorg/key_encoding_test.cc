@@ -5,8 +5,8 @@
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/key_expression.h"
-#include "reorg/key_expression.h"
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
+#include "reorg/builders/key_spelling.h"
 
 namespace reorg {
 namespace {
@@ -45,7 +45,7 @@ class KeyEncodingTest : public ::testing::Test {
   std::string KeyOf(catalog::KeyPart part, Value v, char stored = 0) {
     part.field = "f";
     const OneField record(stored ? stored : part.type, part.width, part.decimals, std::move(v));
-    xbase::Result<std::string> text = KeyPartExpression(part);
+    xbase::Result<std::string> text = SpellKeyPart(part);
     EXPECT_TRUE(text.ok()) << text.status().message();
     if (!text.ok()) return "?";
     xbase::Result<xbase::KeyExpression> e = xbase::KeyExpression::Compile(*text, record, functions);
@@ -115,7 +115,7 @@ TEST_F(KeyEncodingTest, PartsConcatenateWithoutSeparators) {
   } record;
   const std::vector<catalog::KeyPart> parts = {{"ruc_acreed", 'C', 14}, {"nro_acreed", 'N', 6}};
   xbase::Result<xbase::KeyExpression> e =
-      xbase::KeyExpression::Compile(KeyExpression(parts).value(), record, functions);
+      xbase::KeyExpression::Compile(SpellKey(parts).value(), record, functions);
   ASSERT_TRUE(e.ok()) << e.status().message();
   std::string key;
   e->EvaluateKey(record, &key);
@@ -134,6 +134,15 @@ TEST_F(KeyEncodingTest, DescendingPartsReverseTheOrder) {
   // Ascending numeric text puts 3 before -5: negatives lose their place.
   const catalog::KeyPart a{"", 'N', 4};
   EXPECT_LT(KeyOf(a, Value::Num(3)), KeyOf(a, Value::Num(-5)));
+}
+
+// tzdesc keys texts only, in a key as called by name: anything else is a
+// data type mismatch, found when the key compiles.
+TEST_F(KeyEncodingTest, TzdescOfANumberIsATypeMismatchInAKeyAsInAProgram) {
+  const OneField record('N', 4, 0, Value::Num(7));
+  xbase::Result<xbase::KeyExpression> e = xbase::KeyExpression::Compile("TZDESC(f)", record, functions);
+  ASSERT_FALSE(e.ok());
+  EXPECT_EQ(e.status().error_number(), runtime::err::kDataTypeMismatch) << e.status().message();
 }
 
 }  // namespace

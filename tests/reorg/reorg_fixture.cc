@@ -10,24 +10,20 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
-#include "reorg/desc_keys.h"
 #include "reorg/reorg_programs.h"
 
 namespace reorg {
 
 RunFixture::RunFixture()
     : rt_(std::make_unique<runtime::Runtime>(dir_.path())),
-      env_(xbase::Environment::Main(rt_->files())) {
+      run_(std::make_unique<testsupport::ReorgRun>(*rt_)) {
   rt_->dispatcher().SetReporter(&reporter);
-  RegisterDescKeyFunctions(functions_);
-  env_->set_index_opener(xbase::CdxIndexOpener(functions_));
-  ctx_ = std::make_unique<Context>(*rt_, *env_, functions_);
   rt_->registry().Register("", "tz_msgw", [this](runtime::Args args) {
     std::string line = args.empty() || !args[0].is_text() ? "?" : args[0].text();
     messages.push_back(runtime::TrimRight(line));
     return runtime::Value();
   });
-  RegisterReorgPrograms(*ctx_);
+  RegisterReorgPrograms(ctx());
 }
 
 void MakeTable(xbase::Environment& env, const xbase::KeyFunctions& functions,

@@ -17,6 +17,7 @@
 #include "platform/xbase/key_functions.h"
 #include "reorg/context.h"
 #include "support/recording_reporter.h"
+#include "support/reorg_run.h"
 #include "support/temp_dir.h"
 
 namespace reorg {
@@ -45,13 +46,13 @@ class RunFixture {
   RunFixture();
 
   runtime::Runtime& rt() { return *rt_; }
-  Context& ctx() { return *ctx_; }
-  xbase::Environment& env() { return *env_; }
-  const xbase::KeyFunctions& functions() const { return functions_; }
+  Context& ctx() { return run_->ctx(); }
+  xbase::Environment& env() { return run_->env(); }
+  const xbase::KeyFunctions& functions() const { return run_->functions(); }
   void MakeTable(const std::string& name, const std::vector<xbase::FieldSpec>& fields,
                  const std::vector<Row>& rows, const std::string& tag = "",
                  const std::string& key = "") {
-    reorg::MakeTable(env(), functions_, name, fields, rows, tag, key);
+    reorg::MakeTable(env(), functions(), name, fields, rows, tag, key);
   }
   std::vector<Row> Records(const std::string& name) { return reorg::Records(rt().files(), name); }
   // Opens `name` in the lowest free work area of env(), selected; `shared`
@@ -76,9 +77,7 @@ class RunFixture {
  private:
   testsupport::TempDir dir_{"reorg"};
   std::unique_ptr<runtime::Runtime> rt_;
-  std::unique_ptr<xbase::Environment> env_;
-  xbase::KeyFunctions functions_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<testsupport::ReorgRun> run_;
 };
 
 // File names in `dir`, sorted, upper case.

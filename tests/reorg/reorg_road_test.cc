@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "missing_cases.h"
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/runtime.h"
 #include "recording_programs.h"
-#include "support/temp_dir.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 namespace {
@@ -117,14 +118,6 @@ TEST_F(ReorgRoadTest, WithoutTheTablesFileNoCopyIsMade) {
   EXPECT_EQ(view.lines.back(), "Deleting reorganization specifications");
 }
 
-struct MissingCase {
-  const char* type;
-  const char* language;
-  std::vector<std::string> files;
-  const char* line;
-  const char* status;
-};
-
 class MissingFiles : public ReorgRoadTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingFiles, ListTheLineShowTheFailTextAndTouchNothing) {
@@ -146,24 +139,8 @@ TEST_P(MissingFiles, ListTheLineShowTheFailTextAndTouchNothing) {
   EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MissingFiles,
-    ::testing::Values(
-        MissingCase{"REO", "spa", {}, "No existen especificaciones de reorganizacion",
-                    "Reorganizacion no completada"},
-        MissingCase{"REO", "por", {"REORGTBL.PRG", "CREATE.PRG"},
-                    "Nao existem especificacoes de reorganizacao", "Reorganizacao nao terminada"},
-        MissingCase{"REO", "ita", {"REORGPGM.GEN", "REORGTBL.PRG"}, "Non esiste il file \"TZ_ATT\"",
-                    "Riorganizzazione non ultimata"},
-        MissingCase{"CRE", "eng", {"TZ_ATT.DBF", "REORGPGM.GEN"}, "No creation specifications found",
-                    "Create not completed"},
-        MissingCase{"CRE", "spa", {"create.prg"}, "El archivo \"TZ_ATT\" no existe",
-                    "Creacion no completada"},
-        MissingCase{"NOGUI_REO", "ita", {"TZ_ATT.DBF"},
-                    "Non esistono specifiche di riorganizzazione", "Riorganizzazione non ultimata"},
-        MissingCase{"NOGUI_CRE", "por", {"CREATE.PRG"}, "O arquivo \"TZ_ATT\" nao existe",
-                    "Criacao nao terminada"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, MissingFiles, ::testing::ValuesIn(MissingCases()),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ReorgRoadTest, LockStatusNotZeroStopsAfterTheFirstStep) {
   ReorgFiles();

@@ -9,9 +9,10 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index_commands.h"
-#include "reorg/create_program.h"
-#include "reorg/index_program.h"
+#include "reorg/builders/create_program.h"
+#include "reorg/builders/index_program.h"
 #include "reorg_fixture.h"
+#include "support/previous_tables.h"
 
 namespace reorg {
 namespace {
@@ -26,47 +27,36 @@ class ReorganizationTest : public ::testing::Test, public RunFixture {
     MakeOldTables();
   }
 
+  // The previous version's tables, CONTRAT with a field that no longer is
+  // and DBBANC with a tag that no longer is.
   void MakeOldTables() {
-    xbase::Environment& e = *env;
-    ASSERT_TRUE(e.Create("CONTRAT", std::vector<xbase::FieldSpec>{{"CarpTipo", 'C', 4, 0},
-                                                                  {"CarpNro", 'N', 9, 0},
-                                                                  {"FldSubCli", 'N', 4, 0},
-                                                                  {"CarpVieja", 'C', 10, 0}})
-                    .ok());
-    const struct { const char* tipo; double nro, sub; } contrat[] = {
-        {"VE", 12, 1}, {"AB", 7, 2}, {"CC", 1, 1}, {"AB", 100, 0}, {"AB", 7, 1}};
-    for (const auto& r : contrat) {
-      ASSERT_TRUE(e.current()
-                      .Insert({Value::Text(r.tipo), Value::Num(r.nro), Value::Num(r.sub),
-                               Value::Text("viejo")})
-                      .ok());
-    }
-    ASSERT_TRUE(e.current().Go(3).ok());
-    ASSERT_TRUE(e.current().Delete().ok());
-    ASSERT_TRUE(xbase::IndexOn(*e.current().table(), functions,
-                               "carptipo+STR(carpnro,9)+STR(fldsubcli,4)", "contsc")
-                    .ok());
-    ASSERT_TRUE(e.Select(0).ok());
-    ASSERT_TRUE(e.Create("DBBANC", std::vector<xbase::FieldSpec>{{"Bco_cod", 'N', 3, 0},
-                                                                 {"Bco_des", 'C', 25, 0},
-                                                                 {"BcoIntCard", 'N', 5, 2},
-                                                                 {"BcoBIC", 'C', 11, 0},
-                                                                 {"BcoEmpr", 'C', 2, 0},
-                                                                 {"BcoConv", 'N', 6, 0}})
-                    .ok());
-    const struct { double cod; const char* des; double card; } dbbanc[] = {
-        {30, "Tercero", 1.5}, {1, "Uno", 0}, {2, "Dos", 12.25}};
-    for (const auto& r : dbbanc) {
-      ASSERT_TRUE(e.current()
-                      .Insert({Value::Num(r.cod), Value::Text(r.des), Value::Num(r.card, 2),
-                               Value::Text("BIC"), Value::Text("E1"), Value::Num(r.cod * 10)})
-                      .ok());
-    }
-    xbase::Table& t = *e.current().table();
-    ASSERT_TRUE(xbase::IndexOn(t, functions, "STR(bco_cod,3)", "banc").ok());
-    ASSERT_TRUE(xbase::IndexOn(t, functions, "bco_des", "bancdes").ok());
-    ASSERT_TRUE(xbase::IndexOn(t, functions, "bcobic+bcoempr", "bancbic").ok());
-    ASSERT_TRUE(e.CloseAll().ok());
+    catalog::TableDefinition contrat = testsupport::PreviousContrat();
+    contrat.fields.push_back({"CarpVieja", 'C', 10, 0});
+    ASSERT_TRUE(testsupport::WriteTable(*env, functions, contrat, &testsupport::PreviousContratIndex(),
+                                        [](xbase::WorkArea& a) {
+      const struct { const char* tipo; double nro, sub; } rows[] = {
+          {"VE", 12, 1}, {"AB", 7, 2}, {"CC", 1, 1}, {"AB", 100, 0}, {"AB", 7, 1}};
+      for (const auto& r : rows) {
+        const xbase::Status s = a.Insert(
+            {Value::Text(r.tipo), Value::Num(r.nro), Value::Num(r.sub), Value::Text("viejo")});
+        if (!s.ok()) return s;
+      }
+      const xbase::Status s = a.Go(3);
+      return s.ok() ? a.Delete() : s;
+    }).ok());
+    catalog::IndexDefinition dbbanc_index = testsupport::PreviousDbbancIndex();
+    dbbanc_index.tags.push_back({"bancbic", {{"bcobic", 'C', 11}, {"bcoempr", 'C', 2}}});
+    ASSERT_TRUE(testsupport::WriteTable(*env, functions, testsupport::PreviousDbbanc(), &dbbanc_index,
+                                        [](xbase::WorkArea& a) {
+      const struct { double cod; const char* des; double card; } rows[] = {
+          {30, "Tercero", 1.5}, {1, "Uno", 0}, {2, "Dos", 12.25}};
+      for (const auto& r : rows) {
+        const xbase::Status s = a.Insert({Value::Num(r.cod), Value::Text(r.des), Value::Num(r.card, 2),
+                                          Value::Text("BIC"), Value::Text("E1"), Value::Num(r.cod * 10)});
+        if (!s.ok()) return s;
+      }
+      return xbase::Status::OK();
+    }).ok());
   }
 
   std::map<std::string, std::string> Snapshot() {

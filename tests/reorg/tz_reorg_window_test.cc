@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "missing_cases.h"
 #include "window_fixture.h"
 
 namespace reorg {
@@ -31,7 +32,7 @@ TEST_F(WindowTest, GeometryMembersAndCaptions) {
   EXPECT_EQ(MemberRect(*w, "okbutton").height(), 21);
   EXPECT_EQ(MemberRect(*w, "cancelbutton").topLeft(), QPoint(120, 375));
   EXPECT_EQ(MemberRect(*w, "cancelbutton").height(), 21);
-  QWidget* label = f.impl().Find("messagetext")->widget;
+  QWidget* label = ui::MemberWidget(f, "messagetext");
   EXPECT_TRUE(label->font().bold());
   EXPECT_EQ(label->font().pointSizeF(), 10);
   EXPECT_EQ(Status(*w), "");
@@ -44,8 +45,8 @@ TEST_F(WindowTest, GeometryMembersAndCaptions) {
 
 // Presses `key` where the keyboard is in the window.
 void Press(TzReorgWindow& w, Qt::Key key) {
-  QWidget* target = w.form()->impl().widget->focusWidget();
-  if (target == nullptr) target = w.form()->impl().widget;
+  QWidget* target = ui::FormWindowWidget(*w.form()).focusWidget();
+  if (target == nullptr) target = &ui::FormWindowWidget(*w.form());
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(target, &press);
 }
@@ -76,7 +77,7 @@ TEST_F(WindowTest, EscapeClosesTheReadyWindowAndEnterInTheListIsExecute) {
 
 TEST_F(WindowTest, TheWindowKeepsItsSizeSoItsMembersStayInside) {
   auto w = Open("spa", "REO");
-  QWidget* widget = w->form()->impl().widget;
+  QWidget* widget = &ui::FormWindowWidget(*w->form());
   for (const QSize asked : {QSize(300, 200), QSize(900, 700)}) {
     widget->resize(asked);
     EXPECT_EQ(widget->size(), QSize(500, 400));
@@ -96,14 +97,6 @@ TEST_F(WindowTest, CaptionInEachLanguage) {
     EXPECT_EQ(w->form()->caption(), caption) << language;
   }
 }
-
-struct MissingCase {
-  const char* type;
-  const char* language;
-  std::vector<std::string> files;
-  const char* line;
-  const char* status;
-};
 
 class MissingFileWindow : public WindowTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -127,24 +120,7 @@ TEST_P(MissingFileWindow, ListsItsLineShowsTheFailTextAndTouchesNothing) {
   EXPECT_FALSE(w->form()->Click("okbutton"));
 }
 
-const MissingCase kMissingCases[] = {
-    {"REO", "spa", {}, "No existen especificaciones de reorganizacion", "Reorganizacion no completada"},
-    {"REO", "por", {"TZ_ATT.DBF"}, "Nao existem especificacoes de reorganizacao",
-     "Reorganizacao nao terminada"},
-    {"REO", "ita", {"REORGPGM.GEN"}, "Non esiste il file \"TZ_ATT\"", "Riorganizzazione non ultimata"},
-    {"REO", "eng", {"reorgpgm.gen", "REORGTBL.PRG"}, "TESSALY file \"TZ_ATT\" does not exist",
-     "Reorganization not completed"},
-    {"CRE", "spa", {"TZ_ATT.DBF"}, "No se encontraron especificaciones de creacion",
-     "Creacion no completada"},
-    {"CRE", "por", {}, "Nao se encontraram especificacoes de criacao", "Criacao nao terminada"},
-    {"CRE", "ita", {"TZ_ATT.DBF", "REORGPGM.GEN"}, "Mancano le specifiche per la creazione",
-     "Creazione non ultimata"},
-    {"CRE", "eng", {"Create.prg"}, "TESSALY file \"TZ_ATT\" does not exist", "Create not completed"},
-    {"CRE", "spa", {"CREATE.PRG"}, "El archivo \"TZ_ATT\" no existe", "Creacion no completada"},
-    {"CRE", "por", {"CREATE.PRG"}, "O arquivo \"TZ_ATT\" nao existe", "Criacao nao terminada"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, MissingFileWindow, ::testing::ValuesIn(kMissingCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MissingFileWindow, ::testing::ValuesIn(MissingCases()),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(WindowTest, RunningTextInEachLanguageWhileTheRoadRuns) {

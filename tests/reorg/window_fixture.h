@@ -16,14 +16,14 @@
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/form_internal.h"
+#include "platform/ui/qt_widgets.h"
 #include "platform/xbase/environment.h"
+#include "reorg/reorg_windows.h"
 #include "reorg/tz_reorg_window.h"
-#include "reorg/tzreorgw.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
-#include "support/temp_dir.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace reorg {
 
@@ -103,10 +103,10 @@ class WindowTest : public ::testing::Test {
     w->Show();
     return w;
   }
-  std::vector<std::string> Rows(const TzReorgWindow& w) { return w.form()->Rows(kListMember); }
+  std::vector<std::string> Rows(const TzReorgWindow& w) { return w.form()->Rows(shell::kReorgWindowList); }
   std::string Status(const TzReorgWindow& w) { return w.form()->Text(kStatusMember); }
   QRect MemberRect(TzReorgWindow& w, std::string_view member) {
-    return w.form()->impl().Find(member)->widget->geometry();
+    return ui::MemberWidget(*w.form(), member)->geometry();
   }
   std::vector<std::string> SuccessRows() {
     std::vector<std::string> rows = kStepLines;

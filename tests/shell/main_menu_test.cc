@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "platform/ui/form_internal.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/qt_widgets.h"
 #include "shell/menu_fixture.h"
 #include "shell/tz_errw.h"
 
@@ -38,7 +38,7 @@ class MainMenuTest : public MenuFixture {
   TzMainForm& window() { return *menu().mainmenu(); }
   ui::OptionTree& tree() { return *window().form()->Tree(kMainTreeMember); }
   QTreeView* view() {
-    return static_cast<QTreeView*>(window().form()->impl().Find(kMainTreeMember)->widget);
+    return static_cast<QTreeView*>(ui::MemberWidget(*window().form(), kMainTreeMember));
   }
   // Runs tz_vmenu; `inside` runs once its loop is up.
   void RunMenu(std::function<void()> inside) {
@@ -216,7 +216,7 @@ TEST_F(MainMenuTest, ClosingTheWindowEndsTheMainLoopThroughItsDestroy) {
   other.set_destroy_handler([&] { other_destroyed = true; });
   RunMenu([&] {
     ASSERT_TRUE(window().tables().Used("MREODB"));
-    window().form()->impl().widget->close();
+    ui::FormWindowWidget(*window().form()).close();
   });
   EXPECT_EQ(menu().mainmenu(), nullptr);
   EXPECT_TRUE(other_destroyed) << "the shutdown releases every form";

@@ -16,6 +16,16 @@ namespace {
 using runtime::ReadResult;
 using runtime::Value;
 
+// Calls `on_box` as each message box shows.
+class ExportPrompter : public WatchingPrompter {
+ public:
+  std::function<void()> on_box;
+  void Message(const std::string& title, const std::string& text, runtime::BoxIcon icon) override {
+    if (on_box) on_box();
+    WatchingPrompter::Message(title, text, icon);
+  }
+};
+
 class TzExpowTest : public MenuFixture {
  protected:
   TzExpowTest() { rt.set_prompter(&watching); }
@@ -35,7 +45,7 @@ class TzExpowTest : public MenuFixture {
     for (const auto& s : watching.shown()) texts.push_back(s.text);
     return texts;
   }
-  WatchingPrompter watching;
+  ExportPrompter watching;
 };
 
 // One file for each group, some twice, and some that no group takes.
@@ -101,12 +111,65 @@ TEST_F(TzExpowTest, TheReportFileIsReplacedByGroupOneAndAddedToByTheOthers) {
   EXPECT_EQ(second.find("an earlier export"), std::string::npos);
   EXPECT_NE(second.find("copy TZ_TBL.* "), std::string::npos);
 
-  // A copy that fails is reported and the others go on.
-  Copy(false, true, "MISSING/DIR");
+  // A copy that fails is reported and the others go on: a folder of the
+  // file's name in the target.
+  fs::remove(Path("OUT/TZ_SFNUM.DBF"));
+  fs::create_directory(Path("OUT/TZ_SFNUM.DBF"));
+  Copy(false, true, "OUT");
   const std::string failed = Read("expt.err");
   EXPECT_NE(failed.find("TZ_SFNUM.DBF: not copied: "), std::string::npos) << failed;
   EXPECT_NE(failed.find("        0 file(s) copied.\n"), std::string::npos);
   EXPECT_NE(failed.find("copy CREATE.prg "), std::string::npos);
+}
+
+TEST_F(TzExpowTest, ATargetThatIsNoFolderIsReportedOnceAndNothingIsCopied) {
+  for (const char* f : kApplication) Write(f, "x");
+  Write("OUT", "a file");
+  struct Case {
+    const char* target;
+    std::string path;  // as reported
+    const char* report;
+  } cases[] = {
+      {"out", (dir() / "OUT").string(), "is not a folder: Not a directory"},
+      {"out/sub", (dir() / "OUT" / "SUB").string(), "cannot be made a folder: Not a directory"},
+      {"/proc/nuevo", "/proc/NUEVO", "cannot be made a folder: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    Write("expt.err", "an earlier export\n");
+    Answer(1, c.target);
+    Export();
+    EXPECT_EQ(Read("expt.err"), "The export target '" + c.path + "' " + c.report + "\n") << c.target;
+    EXPECT_EQ(Boxes().back(), "Proceso de copia terminado") << "the done box all the same";
+    EXPECT_EQ(Read("OUT"), "a file");
+    EXPECT_FALSE(Has("/proc/NUEVO"));
+  }
+  EXPECT_EQ(Boxes().size(), std::size(cases));
+  // The copy by itself, on a missing folder.
+  Copy(false, true, "MISSING");
+  EXPECT_EQ(Read("expt.err"), "The export target '" + (dir() / "MISSING").string() +
+                                  "' is not a folder: No such file or directory\n");
+  EXPECT_FALSE(Has("MISSING"));
+}
+
+TEST_F(TzExpowTest, HoweverTheExportEndsItsWindowAndItsProgressTextGo) {
+  Write("CREATE.PRG", "c");
+  Write("TZ_ATT.DBF", "a");
+  Write("expt.err", "an earlier export\n");
+  // No file for group 1, so the copy reads expt.err, which fails.
+  testing_support::FaultFileSystem faulty(*testing_support::ParseFaultPlan("open@expt.err 1+ EIO"));
+  runtime::SetFileSystem(&faulty);
+  Answer(1, "OUT");
+  EXPECT_THROW(Export(), runtime::ProgramFailed);
+  runtime::SetFileSystem(nullptr);
+  EXPECT_EQ(Reported().size(), 1u);
+  EXPECT_FALSE(desktop.windows().Exists(kExportWindow));
+  EXPECT_EQ(desktop.status_bar().text(), "");
+
+  // Another message on the bar meanwhile stays.
+  Answer(1, "OUT");
+  watching.on_box = [&] { desktop.status_bar().set_text("otro aviso"); };
+  Export();
+  EXPECT_EQ(desktop.status_bar().text(), "otro aviso");
 }
 
 TEST_F(TzExpowTest, AReportFileThatCannotBeReadIsAnErrorAndKeepsItsContents) {
@@ -155,14 +218,17 @@ TEST_F(TzExpowTest, OkCopiesIntoTheTargetInUpperCaseWithTheProgressAndDoneTexts)
   Write("TZ_ATT.DBF", "a");
   fs::create_directory(Path("Sub"));
   rt.values().Set("tz_msgl", Value::Text("ita"));
+  std::vector<std::string> bar_at_box;
+  watching.on_box = [&] { bar_at_box.push_back(desktop.status_bar().text()); };
   Answer(1, "sub/nuevo dir");
   Export();
   // The existing part found without regard to case, the rest made.
   EXPECT_EQ(NamesIn("Sub"), std::set<std::string>{"NUEVO DIR"});
   EXPECT_EQ(NamesIn("Sub/NUEVO DIR"), (std::set<std::string>{"CREATE.PRG", "TZ_ATT.DBF"}));
-  EXPECT_EQ(desktop.status_bar().text(), "Copia programmi applicazione in esecuzione...");
+  EXPECT_EQ(bar_at_box, std::vector<std::string>{"Copia programmi applicazione in esecuzione..."});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Esecuzione copia terminata"});
   EXPECT_FALSE(desktop.windows().Exists(kExportWindow));
+  EXPECT_EQ(desktop.status_bar().text(), "") << "the progress text goes with the window";
 }
 
 TEST_F(TzExpowTest, AnEmptyTargetOrTheWorkingDirectoryIsRefused) {
@@ -180,6 +246,25 @@ TEST_F(TzExpowTest, AnEmptyTargetOrTheWorkingDirectoryIsRefused) {
   EXPECT_EQ(Snapshot(), before);
   // Called by itself, the copy refuses it too.
   EXPECT_THROW(Copy(false, true, "."), runtime::ProgramFailed);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(TzExpowTest, TheWorkingDirectoryIsRefusedHoweverItIsNamedBeforeAnythingIsMade) {
+  Write("CREATE.PRG", "c");
+  Write("TZ_SFNUM.DBF", "live");
+  fs::create_directory_symlink(dir(), Path("ENLACE"));
+  const auto before = Snapshot();
+  const std::vector<std::string> targets = {"sub/..", "sub/../", "./", "sub/./..", dir().string() + "/",
+                                            "enlace", "enlace/", "nuevo/../enlace"};
+  for (const std::string& t : targets) Answer(1, t);
+  Answer(2, "");
+  Export();
+  EXPECT_EQ(Boxes(), std::vector<std::string>(targets.size(),
+                                              "Indique un directorio destino que no sea el de la aplicacion"));
+  EXPECT_EQ(Snapshot(), before) << "no SUB, no NUEVO";
+  for (const char* t : {"sub/..", "enlace/"}) {
+    EXPECT_THROW(Copy(false, true, runtime::ToUpperAscii(t)), runtime::ProgramFailed) << t;
+  }
   EXPECT_EQ(Snapshot(), before);
 }
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "platform/ui/qt_convert.h"
-#include "platform/ui/screen_internal.h"
+#include "platform/ui/qt_widgets.h"
 #include "shell/command_window.h"
 #include "shell/gridmenu.h"
 #include "shell/menu_fixture.h"
@@ -168,7 +168,7 @@ TEST_F(TzIntewTest, TheDevelopmentPadOpensWithAltGAndItsBarsRunTheirPrograms) {
   EXPECT_EQ(desktop.menu_bar().BarPrompts(kDevelopmentPopup),
             (std::vector<std::string>{"Build", "Export", "", "Wren Menu", "DDE Server"}));
 
-  ui::ScreenWindow& screen = desktop.screen().impl().window;
+  QMainWindow& screen = ui::FrameWidget(desktop.screen());
   screen.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, 2000));
   std::vector<std::string> shown;
@@ -224,8 +224,8 @@ TEST_F(TzIntewTest, TheCommandWindowTakesTheThreeCommandsAndNothingElse) {
     // The input field is there at every read, whole inside the window.
     EXPECT_EQ(w->fields().size(), 1u);
     int fields_shown = 0;
-    for (QLineEdit* field : desktop.screen().impl().client->findChildren<QLineEdit*>()) {
-      if (!field->isVisibleTo(desktop.screen().impl().client)) continue;
+    for (QLineEdit* field : ui::ClientWidget(desktop.screen()).findChildren<QLineEdit*>()) {
+      if (!field->isVisibleTo(&ui::ClientWidget(desktop.screen()))) continue;
       ++fields_shown;
       EXPECT_TRUE(field->parentWidget()->rect().contains(field->geometry()))
           << "the field is cut: " << field->geometry().y() << "+" << field->height() << " in "

@@ -1,10 +1,20 @@
 #include "shell/tz_ldmnu.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime/file_system.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "shell/menu_fixture.h"
 #include "shell/window_names.h"
+#include "support/fault_file_system.h"
 
 namespace shell {
 namespace {
@@ -122,7 +132,8 @@ TEST_F(TzLdmnuTest, AGroupWalkEndsAtARowOfAnotherUser) {
 }
 
 TEST_F(TzLdmnuTest, GroupsMatchWholeAndASubMenuNamedTwiceIsKeptOnce) {
-  // Two groups that share their first ten characters, each naming SHARED.
+  // Two groups that share their first ten characters, each naming SHARED,
+  // which is loaded where it is first named.
   WriteSource("MREODB.RQM", {{"ALL", "MREODB", "GRUPO_LARGO_1", "MN", "uno"},
                              {"ALL", "MREODB", "GRUPO_LARGO_2", "MN", "dos"}});
   WriteSource("GRUPO_LARGO_1.RQM", {{"ALL", "GRUPO_LARGO_1", "SHARED", "MN", "comun"}});
@@ -133,7 +144,7 @@ TEST_F(TzLdmnuTest, GroupsMatchWholeAndASubMenuNamedTwiceIsKeptOnce) {
   for (const TableRow& r : TableRows()) members.push_back(r.group + ">" + r.member);
   EXPECT_EQ(members, (std::vector<std::string>{"_MAIN>MREODB", "MREODB>GRUPO_LARGO_1",
                                                "MREODB>GRUPO_LARGO_2", "GRUPO_LARGO_1>SHARED",
-                                               "GRUPO_LARGO_2>SHARED", "SHARED>X"}));
+                                               "SHARED>X", "GRUPO_LARGO_2>SHARED"}));
 }
 
 TEST_F(TzLdmnuTest, SubMenusThatNameEachOtherEnd) {
@@ -145,6 +156,111 @@ TEST_F(TzLdmnuTest, SubMenusThatNameEachOtherEnd) {
   for (const TableRow& r : TableRows()) members.push_back(r.group + ">" + r.member);
   EXPECT_EQ(members, (std::vector<std::string>{"_MAIN>MREODB", "MREODB>A", "A>B", "A>A", "B>A",
                                                "B>MREODB"}));
+}
+
+TEST_F(TzLdmnuTest, EachGroupIsLoadedOnceHoweverOftenItIsNamed) {
+  // 22 groups, each naming the next twice: loaded for every naming, the
+  // last would load 2^21 times. Each file is opened twice (its check and
+  // its append); a 45th open of the groups' files fails the load.
+  std::vector<SourceRow> main_rows(2, SourceRow{"ALL", "MREODB", "G01", "MN", "g01"});
+  WriteSource("MREODB.RQM", main_rows);
+  auto name = [](int n) { return std::string(n < 10 ? "G0" : "G") + std::to_string(n); };
+  for (int n = 1; n < 22; ++n) {
+    WriteSource(name(n) + ".RQM", std::vector<SourceRow>(2, {"ALL", name(n), name(n + 1), "MN", "x"}));
+  }
+  WriteSource("G22.RQM", {{"ALL", "G22", "PROG", "PR", "last"}});
+  testing_support::FaultFileSystem faulty(*testing_support::ParseFaultPlan("open@G*.RQM 45+ EIO"));
+  runtime::SetFileSystem(&faulty);
+  const auto started = std::chrono::steady_clock::now();
+  Load();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  runtime::SetFileSystem(nullptr);
+  EXPECT_TRUE(Reported().empty()) << Reported()[0];
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(TableRows().size(), 1u + 2 + 2 * 21 + 1);
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_TRUE(Has("MREODB.RQO"));
+}
+
+TEST_F(TzLdmnuTest, ATableOfMoreRowsThanTheBoundIsRefusedAndNothingIsLeft) {
+  // Names that differ in case are groups of their own that read the same
+  // file: eight of them load SUB.RQM's ten rows eight times.
+  std::vector<SourceRow> main_rows;
+  for (const char* g : {"sub", "Sub", "sUb", "suB", "SUb", "SuB", "sUB", "SUB"}) {
+    main_rows.push_back({"ALL", "MREODB", g, "MN", g});
+  }
+  WriteSource("MREODB.RQM", main_rows);
+  WriteSource("SUB.RQM", std::vector<SourceRow>(10, {"ALL", "SUB", "PROG", "PR", "p"}));
+  const auto before = Snapshot();
+  MenuLoader loader(sys, /*max_rows=*/50);
+  EXPECT_THROW(loader.Load("MREODB"), runtime::ProgramFailed);
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_NE(Reported()[0].find("more than 50 rows"), std::string::npos) << Reported()[0];
+  EXPECT_NE(Reported()[0].find("MREODB.DBM is not rebuilt"), std::string::npos) << Reported()[0];
+  EXPECT_EQ(Snapshot(), before);
+
+  // Within the bound the same files load.
+  MenuLoader(sys, /*max_rows=*/100).Load("MREODB");
+  EXPECT_EQ(TableRows().size(), 1u + 8 + 8 * 10);
+}
+
+// Opens `fifo` for writing once `seconds` have passed, unless the guard has
+// gone by then, so that a reader blocked in its open of the FIFO reads an
+// end of file and the test fails instead of waiting for ever.
+class FifoGuard {
+ public:
+  FifoGuard(std::filesystem::path fifo, int seconds)
+      : thread_([this, fifo, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return over_; })) return;
+          fired_ = true;
+          const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) ::close(fd);
+        }) {}
+  ~FifoGuard() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      over_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+  bool fired() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool over_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+TEST_F(TzLdmnuTest, ASourceFileThatIsNoRegularFileIsReportedByNameAndNothingIsLeft) {
+  WriteSource("MREODB.RQM", {kUpgrw, kMain01, kMain02});
+  std::filesystem::create_directory(Path("MAIN01.RQM"));
+  const auto before = Snapshot();
+  EXPECT_THROW(Load(), runtime::ProgramFailed);
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_NE(Reported()[0].find("'MAIN01.RQM'"), std::string::npos) << Reported()[0];
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(tables->current().table() == nullptr);
+
+  // A FIFO, which nobody writes: its open does not wait.
+  std::filesystem::remove(Path("MAIN01.RQM"));
+  ASSERT_EQ(::mkfifo(Path("MAIN02.RQM").c_str(), 0600), 0);
+  const auto with_fifo = Snapshot();
+  {
+    FifoGuard guard(Path("MAIN02.RQM"), 5);
+    EXPECT_THROW(Load(), runtime::ProgramFailed);
+    EXPECT_FALSE(guard.fired()) << "the load waited on the FIFO";
+  }
+  ASSERT_EQ(Reported().size(), 2u);
+  EXPECT_NE(Reported()[1].find("'MAIN02.RQM'"), std::string::npos) << Reported()[1];
+  EXPECT_EQ(Snapshot(), with_fifo);
 }
 
 TEST_F(TzLdmnuTest, ANameThatIsNoPlainFileNameIsReportedAndNotLoaded) {

@@ -77,7 +77,7 @@ TEST_F(TzMsgwTest, WaitWindowLineKeepsItsColumnsAndCutsALongMessage) {
   EXPECT_EQ(line->spec().cols, kWaitLineCols);
   EXPECT_TRUE(runtime::EqualsNoCase(line->spec().in, kWaitWindow));
   ASSERT_EQ(line->lines().size(), 1u);
-  EXPECT_EQ(line->lines()[0], ui::CutUtf8(" " + long_text, line->column_capacity()));
+  EXPECT_EQ(line->lines()[0], runtime::CutUtf8(" " + long_text, line->column_capacity()));
   EXPECT_LT(line->lines()[0].size(), long_text.size());
   // Later messages land in the same line, which shows the latest alone.
   EXPECT_TRUE(runtime::EqualsNoCase(desktop.WindowOnTop(), kMessageWindow));

@@ -9,7 +9,7 @@
 #include "platform/runtime/value.h"
 #include "platform/ui/char_window_view.h"
 #include "platform/ui/font_metrics.h"
-#include "platform/ui/screen_internal.h"
+#include "platform/ui/qt_widgets.h"
 #include "shell/shell_fixture.h"
 #include "shell/tz_msgw.h"
 #include "shell/window_names.h"
@@ -26,8 +26,8 @@ TEST_F(TzauxwinTest, WaitWindowFrameRunsJustInsideItsBorder) {
   ASSERT_TRUE(desktop.screen().SaveImage(path));
 
   ui::CharWindowView* wait = nullptr;
-  for (ui::CharWindowView* v : desktop.screen().impl().client->findChildren<ui::CharWindowView*>()) {
-    if (v->parentWidget() == desktop.screen().impl().client) wait = v;
+  for (ui::CharWindowView* v : ui::ClientWidget(desktop.screen()).findChildren<ui::CharWindowView*>()) {
+    if (v->parentWidget() == &ui::ClientWidget(desktop.screen())) wait = v;
   }
   ASSERT_NE(wait, nullptr);
   const QImage shot = wait->client()->grab().toImage();

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -15,7 +16,7 @@
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_area.h"
 #include "reorg/tz_reorg_window.h"
 #include "road_runs.h"
@@ -23,6 +24,7 @@
 #include "shell/menu_area.h"
 #include "shell/register_shell.h"
 #include "shell/system.h"
+#include "shell/window_names.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
 #include "support/loop_guard.h"
@@ -99,7 +101,7 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
     // The option runs inside the main window's handler; its window's loop
     // nests there.
     QTimer::singleShot(0, [&] {
-      ui::Form* reorg = desktop.forms().Find(reorg::kReorgWindowName);
+      ui::Form* reorg = desktop.forms().Find(shell::kReorgWindowForm);
       window_seen = reorg != nullptr && reorg->visible();
       main_tables_in_force = &sys.current_tables() == tables.get();
       if (reorg != nullptr) reorg->Click(reorg::kCancelMember);
@@ -115,9 +117,10 @@ TEST_F(MenuRoadTest, TheReorganizeOptionOpensTheReorganizationWindowAndItsEndEnd
   EXPECT_TRUE(reporter.errors.empty());
 }
 
-TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
-  // DBBANC with a deleted record and an index file whose extra tag calls
-  // tzdesc: opening it needs the key functions in the window's tables too.
+// DBBANC with a deleted record and an index file whose extra tag calls
+// tzdesc, and the other tables of this version's index programs, empty;
+// the catalogue's index programs, whose tables are not here, stand in.
+void MakeThisVersionsTables(runtime::Runtime& rt) {
   {
     xbase::KeyFunctions functions;
     functions.Register("tzdesc", [](std::span<const Value> a) { return a[0]; });
@@ -142,11 +145,15 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
     }
     ASSERT_TRUE(env->CloseAll().ok());
   }
-  // The catalogue's index programs, whose tables are not here, stand in;
-  // the first looks at the tables the rebuild works in.
   for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) {
     rt.registry().Register("", d.program, [](runtime::Args) { return Value(); });
   }
+}
+
+TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
+  // Opening DBBANC needs the key functions in the window's tables too; the
+  // first stand-in looks at the tables the rebuild works in.
+  MakeThisVersionsTables(rt);
   xbase::Environment* in_force = nullptr;
   bool old_tag_works = false;
   rt.registry().Register("", "tzi0001", [&](runtime::Args) {
@@ -182,6 +189,29 @@ TEST_F(MenuRoadTest, TheIndexOptionRebuildsTheIndexesInTheMainWindowsTables) {
   EXPECT_EQ(a.Get("Bco_cod")->number(), 2);
   EXPECT_TRUE(a.SetOrder("bancdes").ok());
   EXPECT_FALSE(a.SetOrder("viejo").ok());
+  EXPECT_TRUE(env->CloseAll().ok());
+}
+
+TEST_F(MenuRoadTest, TheIndexOptionBuildsADamagedIndexFileAnew) {
+  MakeThisVersionsTables(rt);
+  const fs::path cdx = rt.files().PathFor("DBBANC.CDX");
+  std::string bytes = testsupport::ReadFile(cdx);
+  ASSERT_GE(bytes.size(), 1024u);
+  std::fill_n(bytes.begin(), 1024, '\0');
+  testsupport::WriteFile(cdx, bytes);
+  const int code = Run([&] {
+    Window()->OptionSelected("INDICES");
+    ASSERT_NE(Window(), nullptr);
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(reporter.errors.empty()) << reporter.Messages().front();
+  auto env = xbase::Environment::Private(rt.files());
+  xbase::KeyFunctions none;
+  env->set_index_opener(xbase::CdxIndexOpener(none));
+  ASSERT_TRUE(env->Use("DBBANC").ok());
+  EXPECT_EQ(env->current().record_count(), 2u);
+  EXPECT_TRUE(env->current().SetOrder("bancdes").ok());
   EXPECT_TRUE(env->CloseAll().ok());
 }
 
@@ -250,6 +280,52 @@ TEST_F(MenuRoadTest, AnEmptyMenuTableStillOpensAWindowThatEscapeEnds) {
     Window()->KeyPressed(27);
   });
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(MenuRoadTest, ASubMenuSourceFileThatIsAFolderEndsTheRunNamingIt) {
+  Write("MREODB.RQM", "\"ALL\",\"MREODB\",\"MAIN01\",\"MN\",0,0,0,0,T,F,F,\"Tablas\",0\r\n");
+  fs::create_directory(dir / "MAIN01.RQM");
+  const std::vector<std::string> before = testsupport::FileNames(dir);
+  testsupport::LoopGuard guard(desktop.loops());
+  guard.Arm(10000);
+  const int code = start.Run(std::nullopt);
+  guard.Disarm();
+  EXPECT_FALSE(guard.fired()) << "a window opened";
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(reporter.errors.size(), 1u);
+  EXPECT_NE(reporter.errors[0].message.find("'MAIN01.RQM'"), std::string::npos)
+      << reporter.errors[0].message;
+  EXPECT_EQ(testsupport::FileNames(dir), before) << "no table made, nothing left aside";
+}
+
+// Loaded once each; shown in every place they are named, that is 2^22
+// times the last: the tree stops at its bound and says so.
+TEST_F(MenuRoadTest, SubMenusThatEachNameTheNextTwiceOpenTheWindow) {
+  runtime::ScriptedPrompter prompter;
+  rt.set_prompter(&prompter);
+  auto name = [](int n) { return std::string(n < 10 ? "G0" : "G") + std::to_string(n); };
+  auto mn = [](const std::string& group, const std::string& member) {
+    return "\"ALL\",\"" + group + "\",\"" + member + "\",\"MN\",0,0,0,0,T,F,F,\"" + member + "\",0\r\n";
+  };
+  Write("MREODB.RQM", mn("MREODB", "G01") + mn("MREODB", "G01"));
+  for (int n = 1; n < 22; ++n) Write(name(n) + ".RQM", mn(name(n), name(n + 1)) + mn(name(n), name(n + 1)));
+  Write("G22.RQM", Row("TZ_UPGRW", "Reorganizar"));
+  const auto started = std::chrono::steady_clock::now();
+  double seconds = -1;
+  size_t options = 0;
+  const int code = Run([&] {
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_NE(Window(), nullptr);
+    options = Window()->form()->Tree(shell::kMainTreeMember)->size();
+    Window()->KeyPressed(27);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(seconds, 0);
+  EXPECT_LT(seconds, 5);
+  EXPECT_EQ(options, shell::kMaxTreeOptions);
+  ASSERT_EQ(prompter.shown().size(), 1u);
+  EXPECT_EQ(prompter.shown()[0].text,
+            "The menu MREODB.DBM gives more than 20000 options: only the first are shown.");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_file.h"
-#include "reorg/indexed_tables.h"
-#include "reorg/key_expression.h"
+#include "reorg/builders/key_spelling.h"
+#include "reorg/program_numbers.h"
 #include "road_runs.h"
 
 namespace sample_checks {
@@ -44,7 +44,7 @@ std::string IndexMismatches(const fs::path& dir, const std::map<std::string, siz
       const catalog::TagDefinition& want = d->tags[i];
       const xbase::CdxTagInfo& tag = (*file)->tag(i);
       const std::string where = d->table + " " + want.name + ": ";
-      xbase::Result<std::string> expr = reorg::KeyExpression(want.parts);
+      xbase::Result<std::string> expr = reorg::SpellKey(want.parts);
       if (tag.name != runtime::ToUpperAscii(want.name)) out += where + "tag " + tag.name + "; ";
       if (!expr.ok() || tag.key_expr != *expr) out += where + "key " + tag.key_expr + "; ";
       auto keys = (*file)->Keys(i);

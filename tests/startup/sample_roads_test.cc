@@ -7,7 +7,7 @@
 
 #include "catalog/tables/table_definitions.h"
 #include "platform/runtime/text.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
 #include "road_runs.h"
 #include "sample_checks.h"
 

@@ -197,7 +197,7 @@ TEST_F(StartUpTest, ProcedureFilesLoadInOrderAndDecpkiRunsBeforeXqr) {
                            loaded_at_declare = rt.registry().loaded();
                            return Value();
                          });
-  rt.registry().Register(kInvoiceCrypto, kDeclarePki, [&](runtime::Args) {
+  rt.registry().Register(einvoice::kCryptoModule, einvoice::kDeclarePki, [&](runtime::Args) {
     loaded_at_decpki = rt.registry().loaded();
     EXPECT_FALSE(rt.dispatcher().has_handler());
     return Value();

@@ -39,11 +39,14 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-// File name -> bytes, for "the directory is unchanged".
+// File name -> bytes, for "the directory is unchanged". Entries that are
+// not regular files (a folder, a FIFO) are named, not read.
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    files[e.path().filename().string()] = ReadFile(e.path());
+    std::error_code ec;
+    files[e.path().filename().string()] =
+        e.is_regular_file(ec) ? ReadFile(e.path()) : std::string("(not a regular file)");
   }
   return files;
 }

@@ -46,7 +46,9 @@
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
-#include "reorg/indexed_tables.h"
+#include "reorg/program_numbers.h"
+#include "support/indexed_tables.h"
+#include "support/previous_tables.h"
 
 namespace {
 
@@ -96,35 +98,29 @@ bool Append(xbase::WorkArea& area, const std::vector<Value>& values, const char*
 }
 
 // Marks about one record in `every` as deleted.
-bool DeleteSome(xbase::WorkArea& area, Sequence& seq, int every, const char* table) {
-  if (!Check(area.GoTop(), table)) return false;
-  while (!area.eof()) {
-    if (seq.Below(every) == 0 && !Check(area.Delete(), table)) return false;
-    if (!Check(area.Skip(), table)) return false;
+xbase::Status DeleteSome(xbase::WorkArea& area, Sequence& seq, int every) {
+  xbase::Status s = area.GoTop();
+  while (s.ok() && !area.eof()) {
+    if (seq.Below(every) == 0) s = area.Delete();
+    if (s.ok()) s = area.Skip();
   }
-  return true;
+  return s;
 }
 
 bool MakeContrat(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq,
                  int records) {
   const char* kTypes[] = {"CONT", "SERV", "ALQU", "MANT", "SEGU", "OBRA"};
-  if (!Check(env.Create("CONTRAT", {{"CarpTipo", 'C', 4, 0},
-                                    {"CarpNro", 'N', 9, 0},
-                                    {"FldSubCli", 'N', 4, 0}}),
-             "CONTRAT"))
-    return false;
-  xbase::WorkArea& a = env.current();
-  for (int i = 0; i < records; ++i) {
-    const Value v[] = {Value::Text(kTypes[seq.Below(6)]), Value::Num(1 + seq.Below(999999)),
-                       Value::Num(seq.Below(25))};
-    if (!Append(a, {v[0], v[1], v[2]}, "CONTRAT")) return false;
-  }
-  if (!DeleteSome(a, seq, 40, "CONTRAT")) return false;
-  xbase::Table& t = *a.table();
-  return Check(xbase::IndexOn(t, keys, "CARPTIPO+STR(CARPNRO,9)+STR(FLDSUBCLI,4)", "contsc"),
-               "CONTRAT.CDX") &&
-         Check(xbase::IndexOn(t, keys, "STR(CARPNRO,9)", "contnro"), "CONTRAT.CDX") &&
-         Check(env.Close(), "CONTRAT");
+  return Check(testsupport::WriteTable(
+                   env, keys, testsupport::PreviousContrat(), &testsupport::PreviousContratIndex(),
+                   [&](xbase::WorkArea& a) {
+                     for (int i = 0; i < records; ++i) {
+                       const Value v[] = {Value::Text(kTypes[seq.Below(6)]),
+                                          Value::Num(1 + seq.Below(999999)), Value::Num(seq.Below(25))};
+                       if (xbase::Status s = a.Insert({v[0], v[1], v[2]}); !s.ok()) return s;
+                     }
+                     return DeleteSome(a, seq, 40);
+                   }),
+               "CONTRAT");
 }
 
 bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequence& seq,
@@ -135,33 +131,24 @@ bool MakeDbbanc(xbase::Environment& env, const xbase::KeyFunctions& keys, Sequen
   const char* kBics[] = {"BROUUYMMXXX", "BHUYUYMMXXX", "BSCHUYMMXXX", "ITAUUYMMXXX",
                          "COMEUYMMXXX", "BBVAUYMMXXX", "BLICUYMMXXX", "BDESUYMMXXX",
                          "NACNUYMMXXX"};
-  if (!Check(env.Create("DBBANC", {{"Bco_cod", 'N', 3, 0},
-                                   {"Bco_des", 'C', 25, 0},
-                                   {"BcoIntCard", 'N', 5, 2},
-                                   {"BcoBIC", 'C', 11, 0},
-                                   {"BcoEmpr", 'C', 2, 0},
-                                   {"BcoConv", 'N', 6, 0}}),
-             "DBBANC"))
-    return false;
-  xbase::WorkArea& a = env.current();
-  for (int i = 0; i < records; ++i) {
-    const int bank = seq.Below(9);
-    const int code = 1 + seq.Below(999);
-    char des[32];
-    std::snprintf(des, sizeof des, "%s %03d", kBanks[bank], seq.Below(1000));
-    char empr[3];
-    std::snprintf(empr, sizeof empr, "%02d", 1 + seq.Below(12));
-    if (!Append(a,
-                {Value::Num(code), Value::Text(des), Value::Num(seq.Below(9999) / 100.0, 2),
-                 Value::Text(kBics[bank]), Value::Text(empr), Value::Num(seq.Below(999999))},
-                "DBBANC"))
-      return false;
-  }
-  if (!DeleteSome(a, seq, 30, "DBBANC")) return false;
-  xbase::Table& t = *a.table();
-  return Check(xbase::IndexOn(t, keys, "STR(BCO_COD,3)", "banc"), "DBBANC.CDX") &&
-         Check(xbase::IndexOn(t, keys, "BCO_DES", "bancdes"), "DBBANC.CDX") &&
-         Check(env.Close(), "DBBANC");
+  return Check(testsupport::WriteTable(
+                   env, keys, testsupport::PreviousDbbanc(), &testsupport::PreviousDbbancIndex(),
+                   [&](xbase::WorkArea& a) {
+                     for (int i = 0; i < records; ++i) {
+                       const int bank = seq.Below(9);
+                       const int code = 1 + seq.Below(999);
+                       char des[32];
+                       std::snprintf(des, sizeof des, "%s %03d", kBanks[bank], seq.Below(1000));
+                       char empr[3];
+                       std::snprintf(empr, sizeof empr, "%02d", 1 + seq.Below(12));
+                       const xbase::Status s = a.Insert(
+                           {Value::Num(code), Value::Text(des), Value::Num(seq.Below(9999) / 100.0, 2),
+                            Value::Text(kBics[bank]), Value::Text(empr), Value::Num(seq.Below(999999))});
+                       if (!s.ok()) return s;
+                     }
+                     return DeleteSome(a, seq, 30);
+                   }),
+               "DBBANC");
 }
 
 bool MakeSmallTables(xbase::Environment& env) {

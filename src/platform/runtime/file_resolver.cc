@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/runtime/aside_file.h"
 #include "platform/runtime/file_system.h"
@@ -113,8 +114,15 @@ MaybeError FileResolver::Read(std::string_view name, std::string* bytes) const {
     return MakeError(err::kFileDoesNotExist, "File '" + std::string(name) + "' does not exist.");
   }
   FileSystem& files = Files();
-  const int in = files.Open(*src, O_RDONLY, 0);
+  // Without blocking on a FIFO's open; only a regular file is read.
+  const int in = files.Open(*src, O_RDONLY | O_NONBLOCK, 0);
   if (in < 0) return FileError(-in, err::kReadError, "Cannot read", src->filename().string());
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    files.Close(in);
+    return MakeError(err::kReadError, "Cannot read '" + src->filename().string() +
+                                          "': it is not a regular file.");
+  }
   std::vector<char> buf(1 << 16);
   for (uint64_t at = 0;;) {
     const int64_t n = files.ReadAt(in, buf.data(), buf.size(), at);

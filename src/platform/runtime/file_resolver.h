@@ -39,8 +39,9 @@ class FileResolver {
   // Renames `from` to `to`, replacing `to` atomically when it exists, and
   // flushes the directory.
   MaybeError Rename(std::string_view from, std::string_view to) const;
-  // The whole content of the file `name`; an error when it is not there or
-  // cannot be read.
+  // The whole content of the file `name`; an error when it is not there, is
+  // not a regular file (a directory, a FIFO: nothing waits) or cannot be
+  // read.
   MaybeError Read(std::string_view name, std::string* bytes) const;
   // Copies `from` to `to` through Write(), so `to` is either the old file
   // or the whole copy, with `from`'s permission bits; an empty file copies

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "platform/runtime/memvar_format.h"
@@ -329,12 +327,8 @@ MaybeError RestoreMemvarFile(const FileResolver& files, std::string_view name,
   if (!path) {
     return MakeError(err::kFileDoesNotExist, "File '" + std::string(name) + "' does not exist.");
   }
-  std::ifstream in(*path, std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (!in.is_open() || in.bad()) {
-    return MakeError(err::kReadError, "Error reading file '" + path->string() + "'.");
-  }
+  if (MaybeError e = files.Read(path->string(), &bytes)) return e;
   std::vector<MemVar> vars;
   if (MaybeError e = DecodeMemvarFile(bytes, path->filename().string(), &vars)) return e;
   for (MemVar& var : vars) values.Set(var.name, std::move(var.value));

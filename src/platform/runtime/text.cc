@@ -74,6 +74,18 @@ uint32_t NextCodePoint(std::string_view text, size_t& i) {
 
 }  // namespace
 
+size_t Utf8Length(std::string_view text) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); NextCodePoint(text, i)) ++chars;
+  return chars;
+}
+
+std::string CutUtf8(std::string_view text, size_t max_chars) {
+  size_t i = 0;
+  for (size_t chars = 0; i < text.size() && chars < max_chars; ++chars) NextCodePoint(text, i);
+  return std::string(text.substr(0, i));
+}
+
 bool BeginsWith(std::string_view text, std::string_view constant) {
   return text.substr(0, constant.size()) == constant;
 }

@@ -6,6 +6,7 @@
 #ifndef PLATFORM_RUNTIME_TEXT_H_
 #define PLATFORM_RUNTIME_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ std::string Trim(std::string_view text);
 std::string PadRight(std::string_view text, size_t width);
 // Pads with blanks on the left or cuts to `width` bytes from the left.
 std::string PadLeft(std::string_view text, size_t width);
+
+// Characters of a UTF-8 text, counted as the conversions below read it: a
+// character is a code point, and each byte of a malformed, overlong,
+// surrogate or cut-short sequence is a character of its own.
+size_t Utf8Length(std::string_view text);
+// The first `max_chars` characters of a UTF-8 text, counted so.
+std::string CutUtf8(std::string_view text, size_t max_chars);
 
 // Windows-1252 bytes as UTF-8, for showing table texts in a window.
 std::string Cp1252ToUtf8(std::string_view text);

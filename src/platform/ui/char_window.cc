@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/text.h"
+
 namespace ui {
 
 CharWindow::CharWindow(std::string name, CharWindowSpec spec)
@@ -22,7 +24,7 @@ int CharWindow::column_capacity() const {
 }
 
 void CharWindow::WriteLine(std::string_view text) {
-  lines_.push_back(CutUtf8(text, static_cast<size_t>(column_capacity())));
+  lines_.push_back(runtime::CutUtf8(text, static_cast<size_t>(column_capacity())));
   while (lines_.size() > static_cast<size_t>(line_capacity())) lines_.pop_front();
 }
 
@@ -32,37 +34,6 @@ void CharWindow::Clear() {
   texts_.clear();
   fields_.clear();
   buttons_.clear();
-}
-
-namespace {
-
-// The bytes of the character at text[i] (i < size): its whole sequence, or
-// 1 when the sequence is broken.
-size_t CharacterBytes(std::string_view text, size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t len = 1;
-  if (lead >= 0xF0 && lead < 0xF8) len = 4;
-  else if (lead >= 0xE0) len = lead < 0xF0 ? 3 : 1;
-  else if (lead >= 0xC0) len = 2;
-  if (i + len > text.size()) return 1;
-  for (size_t k = 1; k < len; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-  }
-  return len;
-}
-
-}  // namespace
-
-size_t Utf8Length(std::string_view text) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); i += CharacterBytes(text, i)) ++chars;
-  return chars;
-}
-
-std::string CutUtf8(std::string_view text, size_t max_chars) {
-  size_t i = 0;
-  for (size_t chars = 0; i < text.size() && chars < max_chars; ++chars) i += CharacterBytes(text, i);
-  return std::string(text.substr(0, i));
 }
 
 }  // namespace ui

@@ -114,11 +114,6 @@ class CharWindow {
   bool shown_ = false;
 };
 
-// Characters of a UTF-8 text: a character is a code point, and a broken
-// sequence counts byte by byte.
-size_t Utf8Length(std::string_view text);
-// The first `max_chars` characters of a UTF-8 text, counted so.
-std::string CutUtf8(std::string_view text, size_t max_chars);
 
 }  // namespace ui
 

@@ -2,8 +2,8 @@
 //
 // The Form's window owns the Form: deleting the widget (which a release
 // schedules) deletes the Form with it.
-#ifndef PLATFORM_UI_FORM_WIDGET_H_
-#define PLATFORM_UI_FORM_WIDGET_H_
+#ifndef PLATFORM_UI_FORM_INTERNAL_H_
+#define PLATFORM_UI_FORM_INTERNAL_H_
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -83,4 +83,4 @@ struct Form::Impl : public QObject {
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_FORM_WIDGET_H_
+#endif  // PLATFORM_UI_FORM_INTERNAL_H_

@@ -95,17 +95,17 @@ QPixmap Draw(int number) {
   QPixmap pixmap(kOptionImageSize, kOptionImageSize);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing, number == 4 || number == 8);
+  p.setRenderHint(QPainter::Antialiasing, number == kImageHelp || number == kImageTool);
   switch (number) {
-    case 0: Table(p); break;
-    case 1: Report(p); break;
-    case 2: Program(p); break;
-    case 3: Window(p); break;
-    case 4: Help(p); break;
-    case 5: Folder(p, /*open=*/true); break;
-    case 6: Folder(p, /*open=*/false); break;
-    case 7: Command(p); break;
-    case 8: Tool(p); break;
+    case kImageTable: Table(p); break;
+    case kImageReport: Report(p); break;
+    case kImageProgram: Program(p); break;
+    case kImageWindow: Window(p); break;
+    case kImageHelp: Help(p); break;
+    case kImageOpenSubMenu: Folder(p, /*open=*/true); break;
+    case kImageSubMenu: Folder(p, /*open=*/false); break;
+    case kImageCommandWindow: Command(p); break;
+    case kImageTool: Tool(p); break;
     default: break;
   }
   return pixmap;

@@ -1,19 +1,16 @@
-// The pictures behind the image numbers of an option tree, this system's
-// own, drawn in code (16 x 16 pixels):
-//
-//   0 table     1 report    2 program        3 window   4 help
-//   5 open sub-menu (open folder)   6 closed sub-menu (folder)
-//   7 command window                8 tool (the system's own programs)
+// The pictures behind the image numbers of an option tree (kImageTable to
+// kImageTool), this system's own, drawn in code (16 x 16 pixels).
 //
 // Only the window layer includes this.
-#ifndef PLATFORM_UI_OPTION_IMAGES_H_
-#define PLATFORM_UI_OPTION_IMAGES_H_
+#ifndef PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_
+#define PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_
 
 #include <QIcon>
 
+#include "platform/ui/option_tree.h"
+
 namespace ui {
 
-constexpr int kOptionImageCount = 9;
 constexpr int kOptionImageSize = 16;
 
 // A null icon for a number outside 0 to kOptionImageCount - 1.
@@ -21,4 +18,4 @@ QIcon OptionImage(int number);
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_OPTION_IMAGES_H_
+#endif  // PLATFORM_UI_OPTION_IMAGES_INTERNAL_H_

@@ -12,6 +12,18 @@
 
 namespace ui {
 
+// The image numbers of an option: the tree control's pictures.
+constexpr int kImageTable = 0;
+constexpr int kImageReport = 1;
+constexpr int kImageProgram = 2;
+constexpr int kImageWindow = 3;
+constexpr int kImageHelp = 4;
+constexpr int kImageOpenSubMenu = 5;  // an open folder
+constexpr int kImageSubMenu = 6;      // a closed folder
+constexpr int kImageCommandWindow = 7;
+constexpr int kImageTool = 8;  // the system's own programs
+constexpr int kOptionImageCount = 9;
+
 struct OptionNode {
   std::string key;      // the option's key, handed to the selection handler
   std::string caption;  // UTF-8

@@ -1,7 +1,7 @@
 // Adapts an OptionTree to Qt's item views. Only the window layer includes
 // this. The model reads the tree as it stands at the last Reload().
-#ifndef PLATFORM_UI_OPTION_TREE_MODEL_H_
-#define PLATFORM_UI_OPTION_TREE_MODEL_H_
+#ifndef PLATFORM_UI_OPTION_TREE_MODEL_INTERNAL_H_
+#define PLATFORM_UI_OPTION_TREE_MODEL_INTERNAL_H_
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -45,4 +45,4 @@ class OptionTreeModel : public QAbstractItemModel {
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_OPTION_TREE_MODEL_H_
+#endif  // PLATFORM_UI_OPTION_TREE_MODEL_INTERNAL_H_

@@ -1,7 +1,7 @@
 // The program's key code of a Qt key event. Only the window layer's own
 // .cc files include this.
-#ifndef PLATFORM_UI_QT_KEYS_H_
-#define PLATFORM_UI_QT_KEYS_H_
+#ifndef PLATFORM_UI_QT_KEYS_INTERNAL_H_
+#define PLATFORM_UI_QT_KEYS_INTERNAL_H_
 
 #include <QKeyEvent>
 
@@ -12,4 +12,4 @@ int KeyCodeOf(const QKeyEvent& event);
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_QT_KEYS_H_
+#endif  // PLATFORM_UI_QT_KEYS_INTERNAL_H_

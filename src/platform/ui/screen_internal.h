@@ -1,6 +1,6 @@
 // The Qt side of the screen. Only the window layer includes this.
-#ifndef PLATFORM_UI_SCREEN_IMPL_H_
-#define PLATFORM_UI_SCREEN_IMPL_H_
+#ifndef PLATFORM_UI_SCREEN_INTERNAL_H_
+#define PLATFORM_UI_SCREEN_INTERNAL_H_
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -26,4 +26,4 @@ struct Screen::Impl {
 
 }  // namespace ui
 
-#endif  // PLATFORM_UI_SCREEN_IMPL_H_
+#endif  // PLATFORM_UI_SCREEN_INTERNAL_H_

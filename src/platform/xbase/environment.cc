@@ -66,6 +66,7 @@ Status Environment::Use(std::string_view name, const UseOptions& options) {
                            : (settings_.exclusive ? OpenMode::kExclusive : OpenMode::kShared);
   open.read_only = options.read_only;
   open.ignore_missing_index = options.ignore_missing_index;
+  open.ignore_damaged_index = options.ignore_damaged_index;
   open.index_opener = index_opener_;
   const std::filesystem::path path = files_.PathFor(WithDefaultExtension(name, ".DBF"));
   if (!missing_index_.empty() && path == missing_index_) {

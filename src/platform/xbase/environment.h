@@ -27,6 +27,7 @@ struct UseOptions {
   bool in_free_area = false;       // open in the lowest free area and select it
   bool read_only = false;
   bool ignore_missing_index = false;  // see OpenOptions
+  bool ignore_damaged_index = false;  // see OpenOptions
   std::string order;               // tag to make the order ("" = none)
 };
 

@@ -160,11 +160,14 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
       }
     } else if (options.index_opener) {
       Result<std::unique_ptr<IndexSet>> idx = options.index_opener(*this, *index_path_);
-      if (!idx.ok()) {
+      if (idx.ok()) {
+        index_ = std::move(*idx);
+      } else if (options.ignore_damaged_index && idx.status().IsCorruption()) {
+        damaged_index_ = index_path_->filename().string();
+      } else {
         dbf_.Close();
         return idx.status();
       }
-      index_ = std::move(*idx);
     }
   }
   Register(dbf_);

@@ -58,6 +58,10 @@ struct OpenOptions {
   // Open even when the header names a structural index whose file is gone
   // (the table then opens without it); otherwise that is error 1707.
   bool ignore_missing_index = false;
+  // Open even when the structural index file does not open as a valid index
+  // (it is damaged or cut): the table opens without it, as without a
+  // missing one, and damaged_index() names it. Otherwise that is an error.
+  bool ignore_damaged_index = false;
   // Opens the structural index; none given: the table opens without it.
   IndexSetOpener index_opener;
 };
@@ -112,6 +116,9 @@ class Table : public RecordView {
   Status SetStructuralIndexFlag(bool on);
   // The structural index's path (beside the table, same stem, ".CDX").
   const std::filesystem::path& IndexPath() const;
+  // The file name of the structural index the open left out because it is
+  // damaged (OpenOptions::ignore_damaged_index); "" when none was.
+  const std::string& damaged_index() const { return damaged_index_; }
   // Re-reads the record count (shared use: others may have appended).
   Status RefreshCount();
 
@@ -215,6 +222,8 @@ class Table : public RecordView {
   Status SharedWriteCurrent();
   void Touch();
   uint8_t* SlotFor(uint32_t recno);
+  Status TryLock(uint64_t offset, uint64_t length);
+  bool RecordHeld(uint32_t recno) const;
   bool InWindow(uint32_t recno) const {
     return recno >= win_first_ && recno < win_first_ + win_count_;
   }
@@ -230,6 +239,7 @@ class Table : public RecordView {
   std::filesystem::path memo_path_;
   std::string index_stem_;  // the table file's path without its extension
   mutable std::optional<std::filesystem::path> index_path_;
+  std::string damaged_index_;
   std::vector<uint8_t> scratch_;
   OpenMode mode_ = OpenMode::kExclusive;
   bool read_only_ = false;
@@ -246,8 +256,6 @@ class Table : public RecordView {
   uint32_t dirty_lo_ = 0, dirty_hi_ = 0;  // changed records in the window
   uint8_t* cur_ = nullptr;
   uint32_t recno_ = 0;
-  Status TryLock(uint64_t offset, uint64_t length);
-  bool RecordHeld(uint32_t recno) const;
   std::vector<uint32_t> record_locks_;
   bool file_locked_ = false;
   const Settings* settings_ = nullptr;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,18 +121,14 @@ Status NoTable(const WorkArea& area) {
 // The whole file, up to a 0x1A byte.
 Result<std::string> ReadDelimitedFile(const runtime::FileResolver& files,
                                       std::string_view file_name) {
-  std::filesystem::path path = files.PathFor(file_name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-      return Status::NotFound("File '" + path.filename().string() + "' does not exist");
-    return Status::IoError("Cannot open file '" + path.filename().string() + "'",
-                           runtime::err::kFileCannotBeOpened);
+  if (!files.Find(file_name)) {
+    return Status::NotFound("File '" + files.PathFor(file_name).filename().string() +
+                            "' does not exist");
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return Status::IoError("Error reading file '" + path.filename().string() + "'");
+  std::string text;
+  if (runtime::MaybeError e = files.Read(file_name, &text)) {
+    return Status::IoError(e->message, e->number);
+  }
   if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
   return text;
 }

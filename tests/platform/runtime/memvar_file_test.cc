@@ -311,6 +311,17 @@ TEST_F(MemvarRestoreTest, DamagedFileChangesNothing) {
   EXPECT_EQ(values.size(), 1u);
 }
 
+TEST_F(MemvarRestoreTest, AFolderOfThatNameIsAReadErrorAndChangesNothing) {
+  values.Set("tz_msgl", Value::Text("spa"));
+  fs::create_directory(dir / "TZ_posky.DAT");
+  MaybeError e = RestoreMemvarFile(files, "TZ_posky.DAT", values);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number, err::kReadError);
+  EXPECT_NE(e->message.find("'TZ_posky.DAT'"), std::string::npos) << e->message;
+  EXPECT_EQ(values.Get("tz_msgl"), Value::Text("spa"));
+  EXPECT_EQ(values.size(), 1u);
+}
+
 TEST_F(MemvarRestoreTest, MissingFileIsFileDoesNotExist) {
   MaybeError e = RestoreMemvarFile(files, "TZ_posky.DAT", values);
   ASSERT_TRUE(e);

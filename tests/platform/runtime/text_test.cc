@@ -92,5 +92,30 @@ TEST(TextTest, Utf8ToLatin1MarksWhatLatin1CannotHold) {
   EXPECT_EQ(Utf8ToLatin1("\xF1"), "?");                        // Latin-1 byte, not UTF-8
 }
 
+TEST(CutUtf8Test, BrokenSequencesCountByteByByte) {
+  EXPECT_EQ(CutUtf8("\xC3" "abc", 2), "\xC3" "a");
+  EXPECT_EQ(CutUtf8("ab", 10), "ab");
+  EXPECT_EQ(CutUtf8("ab", 0), "");
+  EXPECT_EQ(CutUtf8("s\xC3\xA0x", 2), "s\xC3\xA0");
+  EXPECT_EQ(Utf8Length("s\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x98\x80"), 6u);
+  EXPECT_EQ(Utf8Length("\xC3" "ab"), 3u);
+  EXPECT_EQ(Utf8Length("\xE2\x82"), 2u);
+  EXPECT_EQ(Utf8Length(""), 0u);
+}
+
+// A malformed text is measured as it is converted: each byte the
+// conversion marks '?' is a character of its own.
+TEST(CutUtf8Test, MalformedTextMeasuresAsItConverts) {
+  for (const char* text : {"\xC1\xA1",          // overlong 'a'
+                           "a\xC0\x80" "b",     // overlong NUL
+                           "\xED\xA0\x80",      // a surrogate
+                           "\xF4\x90\x80\x80",  // above U+10FFFF
+                           "\xF8\x88\x80\x80\x80", "\x80\xBF", "\xE2\x82", "s\xC3\xA0"}) {
+    const std::string converted = Utf8ToCp1252(text);
+    EXPECT_EQ(Utf8Length(text), converted.size()) << text;
+    EXPECT_EQ(Utf8ToCp1252(CutUtf8(text, 1)), converted.substr(0, 1)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace runtime

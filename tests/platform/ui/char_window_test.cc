@@ -56,16 +56,5 @@ TEST(CharWindowTest, ClearAndRedefineDropLinesAndFigures) {
   EXPECT_EQ(w.column_capacity(), 20);
 }
 
-TEST(CutUtf8Test, BrokenSequencesCountByteByByte) {
-  EXPECT_EQ(CutUtf8("\xC3" "abc", 2), "\xC3" "a");
-  EXPECT_EQ(CutUtf8("ab", 10), "ab");
-  EXPECT_EQ(CutUtf8("ab", 0), "");
-  EXPECT_EQ(CutUtf8("s\xC3\xA0x", 2), "s\xC3\xA0");
-  EXPECT_EQ(Utf8Length("s\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x98\x80"), 6u);
-  EXPECT_EQ(Utf8Length("\xC3" "ab"), 3u);
-  EXPECT_EQ(Utf8Length("\xE2\x82"), 2u);
-  EXPECT_EQ(Utf8Length(""), 0u);
-}
-
 }  // namespace
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST_P(BusyWaitStop, EndsTheRunAtOnce) {
       }
       // Where the keyboard is: the busy form's button.
       QWidget* target = QApplication::focusWidget();
-      if (target == nullptr) target = windows.otzreorgwindow()->form()->impl().widget;
+      if (target == nullptr) target = &ui::FormWindowWidget(*windows.otzreorgwindow()->form());
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(target, &press);
     });

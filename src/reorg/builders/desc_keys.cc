@@ -1,4 +1,4 @@
-#include "reorg/desc_keys.h"
+#include "reorg/builders/desc_keys.h"
 
 #include <cmath>
 #include <span>
@@ -64,19 +64,20 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args) {
 }
 
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions) {
-  functions.Register("tzdesc", [](std::span<const runtime::Value> args) {
-    if (args.empty() || !args[0].is_text()) return args.empty() ? runtime::Value() : args[0];
+  // No value: the key that calls it does not compile (a type mismatch).
+  functions.Register(kTzdescProgram, [](std::span<const runtime::Value> args) {
+    if (args.empty() || !args[0].is_text()) return runtime::Value();
     return runtime::Value::Text(DescendingText(args[0].text()));
   });
-  functions.Register("tzddesc", [](std::span<const runtime::Value> args) {
+  functions.Register(kTzddescProgram, [](std::span<const runtime::Value> args) {
     return args.empty() ? runtime::Value() : DescendingDate(args[0]);
   });
 }
 
 void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& dispatcher) {
-  registry.Register("", "tzdesc",
+  registry.Register("", kTzdescProgram,
                     [&dispatcher](runtime::Args a) { return Tzdesc(dispatcher, a); });
-  registry.Register("", "tzddesc",
+  registry.Register("", kTzddescProgram,
                     [&dispatcher](runtime::Args a) { return Tzddesc(dispatcher, a); });
 }
 

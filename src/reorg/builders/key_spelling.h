@@ -17,8 +17,8 @@
 // of any other type mark (an ascending D/T part among them) has no
 // expression: an error of the general case (err::kUnknownKeyType), never a
 // key of another length.
-#ifndef REORG_KEY_EXPRESSION_H_
-#define REORG_KEY_EXPRESSION_H_
+#ifndef REORG_BUILDERS_KEY_SPELLING_H_
+#define REORG_BUILDERS_KEY_SPELLING_H_
 
 #include <string>
 #include <vector>
@@ -31,10 +31,10 @@ namespace reorg {
 // The largest value of an N(w,d) field, as text: "99", "9999999.999".
 std::string LargestValueText(int width, int decimals);
 
-xbase::Result<std::string> KeyPartExpression(const catalog::KeyPart& part);
+xbase::Result<std::string> SpellKeyPart(const catalog::KeyPart& part);
 
-xbase::Result<std::string> KeyExpression(const std::vector<catalog::KeyPart>& parts);
+xbase::Result<std::string> SpellKey(const std::vector<catalog::KeyPart>& parts);
 
 }  // namespace reorg
 
-#endif  // REORG_KEY_EXPRESSION_H_
+#endif  // REORG_BUILDERS_KEY_SPELLING_H_

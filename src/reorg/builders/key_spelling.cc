@@ -1,6 +1,6 @@
-#include "reorg/key_expression.h"
+#include "reorg/builders/key_spelling.h"
 
-#include "reorg/context.h"
+#include "reorg/builders/errors.h"
 
 namespace reorg {
 
@@ -19,7 +19,7 @@ std::string Str(const std::string& what, int width, int decimals) {
 
 }  // namespace
 
-xbase::Result<std::string> KeyPartExpression(const catalog::KeyPart& part) {
+xbase::Result<std::string> SpellKeyPart(const catalog::KeyPart& part) {
   switch (part.type) {
     case 'N':
       if (part.descending) {
@@ -43,10 +43,10 @@ xbase::Result<std::string> KeyPartExpression(const catalog::KeyPart& part) {
       err::kUnknownKeyType);
 }
 
-xbase::Result<std::string> KeyExpression(const std::vector<catalog::KeyPart>& parts) {
+xbase::Result<std::string> SpellKey(const std::vector<catalog::KeyPart>& parts) {
   std::string e;
   for (const catalog::KeyPart& p : parts) {
-    xbase::Result<std::string> part = KeyPartExpression(p);
+    xbase::Result<std::string> part = SpellKeyPart(p);
     if (!part.ok()) return part.status();
     if (!e.empty()) e += "+";
     e += *part;

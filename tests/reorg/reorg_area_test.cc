@@ -9,10 +9,11 @@
 #include "platform/ui/desktop.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/environment.h"
-#include "reorg/table_struct.h"
+#include "reorg/builders/table_struct.h"
 #include "reorg_fixture.h"
 #include "shell/register_shell.h"
 #include "shell/tz_errw.h"
+#include "support/previous_tables.h"
 
 namespace reorg {
 namespace {
@@ -87,27 +88,15 @@ TEST_F(ReorgAreaTest, AMissingOldTableStopsTheRoadThroughTheHandlersGeneralCase)
 }
 
 TEST_F(ReorgAreaTest, TheWholeRoadMeetsNoErrorWithTheHandlerInstalled) {
-  xbase::Environment& e = *env;
-  ASSERT_TRUE(e.Create("CONTRAT", std::vector<xbase::FieldSpec>{{"CarpTipo", 'C', 4, 0},
-                                                               {"CarpNro", 'N', 9, 0},
-                                                               {"FldSubCli", 'N', 4, 0}})
+  const xbase::KeyFunctions& keys = reorg.context().key_functions;
+  ASSERT_TRUE(testsupport::WriteTable(*env, keys, testsupport::PreviousContrat(),
+                                      &testsupport::PreviousContratIndex(), [](xbase::WorkArea& a) {
+    const xbase::Status s = a.Insert({Value::Text("B"), Value::Num(2), Value::Num(1)});
+    return s.ok() ? a.Insert({Value::Text("A"), Value::Num(1), Value::Num(1)}) : s;
+  }).ok());
+  ASSERT_TRUE(testsupport::WriteTable(*env, keys, testsupport::PreviousDbbanc(),
+                                      &testsupport::PreviousDbbancIndex())
                   .ok());
-  ASSERT_TRUE(e.current().Insert({Value::Text("B"), Value::Num(2), Value::Num(1)}).ok());
-  ASSERT_TRUE(e.current().Insert({Value::Text("A"), Value::Num(1), Value::Num(1)}).ok());
-  ASSERT_TRUE(xbase::IndexOn(*e.current().table(), reorg.context().key_functions,
-                             "carptipo+STR(carpnro,9)+STR(fldsubcli,4)", "contsc")
-                  .ok());
-  ASSERT_TRUE(e.Select(0).ok());
-  ASSERT_TRUE(e.Create("DBBANC", std::vector<xbase::FieldSpec>{{"Bco_cod", 'N', 3, 0},
-                                                              {"Bco_des", 'C', 25, 0},
-                                                              {"BcoIntCard", 'N', 5, 2},
-                                                              {"BcoBIC", 'C', 11, 0},
-                                                              {"BcoEmpr", 'C', 2, 0},
-                                                              {"BcoConv", 'N', 6, 0}})
-                  .ok());
-  ASSERT_TRUE(
-      xbase::IndexOn(*e.current().table(), reorg.context().key_functions, "STR(bco_cod,3)", "banc").ok());
-  ASSERT_TRUE(e.CloseAll().ok());
 
   shell::InstallTzErrw(rt, sys.error_screen());
   std::vector<int> seen;  // every error that reached the handler, 1707 included

@@ -1,7 +1,8 @@
-#include "reorg/tzreorgw.h"
+#include "reorg/reorg_windows.h"
 
 #include <optional>
 
+#include "platform/runtime/program_names.h"
 #include "platform/runtime/text.h"
 
 namespace reorg {
@@ -50,18 +51,18 @@ bool ReorgWindows::Tzreorgw(const std::string& language, const std::string& type
 
 void ReorgWindows::TzUpgrw() {
   (void)Tzreorgw(rt_.values().TextOr("tz_msgl", ""), "REO");
-  while (desktop_.forms().Exists(kReorgWindowName)) desktop_.loops().ProcessEvents();
+  while (desktop_.forms().Exists(shell::kReorgWindowForm)) desktop_.loops().ProcessEvents();
 }
 
 void ReorgWindows::Register() {
   runtime::Registry& r = rt_.registry();
-  r.Register("", "tzreorgw", [this](runtime::Args args) {
+  r.Register("", kReorgWindowProgram, [this](runtime::Args args) {
     auto text = [&](size_t i) {
       return i < args.size() && args[i].is_text() ? args[i].text() : std::string();
     };
     return Value::Logical(Tzreorgw(text(0), text(1)));
   });
-  r.Register("", "tz_upgrw", [this](runtime::Args) {
+  r.Register("", runtime::kUpgradeProgram, [this](runtime::Args) {
     TzUpgrw();
     return Value();
   });

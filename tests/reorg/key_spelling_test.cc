@@ -1,4 +1,4 @@
-#include "reorg/key_expression.h"
+#include "reorg/builders/key_spelling.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace reorg {
 namespace {
 
-TEST(KeyExpressionTest, OneSpellingPerEncoding) {
+TEST(KeySpellingTest, OneSpellingPerEncoding) {
   struct Case {
     catalog::KeyPart part;
     const char* expression;
@@ -27,35 +27,35 @@ TEST(KeyExpressionTest, OneSpellingPerEncoding) {
       {{"carpfeco", catalog::kDateOrDateTime, 0, 0, true}, "TZDDESC(carpfeco)", 15},
   };
   for (const Case& c : cases) {
-    xbase::Result<std::string> e = KeyPartExpression(c.part);
+    xbase::Result<std::string> e = SpellKeyPart(c.part);
     ASSERT_TRUE(e.ok()) << c.expression;
     EXPECT_EQ(*e, c.expression);
     EXPECT_EQ(catalog::KeyPartLength(c.part), c.length) << c.expression;
   }
 }
 
-TEST(KeyExpressionTest, APartWithoutAnEncodingIsAnErrorNotAShortKey) {
+TEST(KeySpellingTest, APartWithoutAnEncodingIsAnErrorNotAShortKey) {
   const catalog::KeyPart unknown[] = {
       {"memo", 'M', 10}, {"f", 'L', 1}, {"f", '?', 4}, {"carpfeco", catalog::kDateOrDateTime}};
   for (const catalog::KeyPart& p : unknown) {
-    const xbase::Result<std::string> e = KeyPartExpression(p);
+    const xbase::Result<std::string> e = SpellKeyPart(p);
     ASSERT_FALSE(e.ok()) << p.type;
     EXPECT_EQ(e.status().error_number(), err::kUnknownKeyType);
     EXPECT_NE(e.status().message().find(p.field), std::string::npos) << e.status().message();
     EXPECT_EQ(catalog::KeyPartLength(p), 0) << p.type;
   }
   // One bad part spoils the whole key.
-  const xbase::Result<std::string> key = KeyExpression({{"a", 'N', 3}, {"b", 'Q', 2}});
+  const xbase::Result<std::string> key = SpellKey({{"a", 'N', 3}, {"b", 'Q', 2}});
   EXPECT_EQ(key.status().error_number(), err::kUnknownKeyType);
 }
 
-TEST(KeyExpressionTest, LargestValues) {
+TEST(KeySpellingTest, LargestValues) {
   EXPECT_EQ(LargestValueText(2, 0), "99");
   EXPECT_EQ(LargestValueText(11, 3), "9999999.999");
   EXPECT_EQ(LargestValueText(5, 2), "99.99");
 }
 
-TEST(KeyExpressionTest, ThisVersionsTagsHaveTheirKeyLengths) {
+TEST(KeySpellingTest, ThisVersionsTagsHaveTheirKeyLengths) {
   std::vector<std::pair<std::string, int>> got;
   for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) {
     for (const catalog::TagDefinition& t : d.tags) got.emplace_back(t.name, catalog::KeyLength(t.parts));
@@ -64,7 +64,7 @@ TEST(KeyExpressionTest, ThisVersionsTagsHaveTheirKeyLengths) {
       {"contsc", 17}, {"banc", 3},    {"bancdes", 25}, {"iescala", 4},
       {"esca", 14},   {"isuperv", 4}, {"scor", 7},     {"scorcorr", 3}};
   EXPECT_EQ(got, want);
-  EXPECT_EQ(KeyExpression(ReorgIndexDefinitions()[0].tags[0].parts).value(),
+  EXPECT_EQ(SpellKey(ReorgIndexDefinitions()[0].tags[0].parts).value(),
             "carptipo+STR(carpnro,9)+STR(fldsubcli,4)");
 }
 

@@ -24,11 +24,12 @@
 // ReorgWindows keeps it, and otzreorgwindow() answers for it (nullptr while
 // false or null). The program-wide value of that name is made false on the
 // first call, as the programs expect to find it.
-#ifndef REORG_TZREORGW_H_
-#define REORG_TZREORGW_H_
+#ifndef REORG_REORG_WINDOWS_H_
+#define REORG_REORG_WINDOWS_H_
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/runtime.h"
 #include "platform/ui/desktop.h"
@@ -37,6 +38,9 @@
 #include "shell/system.h"
 
 namespace reorg {
+
+// tz_upgrw is runtime::kUpgradeProgram.
+constexpr std::string_view kReorgWindowProgram = "tzreorgw";
 
 class ReorgWindows {
  public:
@@ -71,4 +75,4 @@ class ReorgWindows {
 
 }  // namespace reorg
 
-#endif  // REORG_TZREORGW_H_
+#endif  // REORG_REORG_WINDOWS_H_

@@ -1,8 +1,7 @@
 // The tables the index programs open, as a database to index would hold
-// them: as `create` makes them, and for making such a database (tests,
-// benchmarks, the samples).
-#ifndef REORG_INDEXED_TABLES_H_
-#define REORG_INDEXED_TABLES_H_
+// them: for making such a database (tests, benchmarks, a sample).
+#ifndef TESTS_SUPPORT_INDEXED_TABLES_H_
+#define TESTS_SUPPORT_INDEXED_TABLES_H_
 
 #include <vector>
 
@@ -10,16 +9,6 @@
 #include "platform/xbase/environment.h"
 
 namespace reorg {
-
-// Every index definition, the catalogue's and this version's, in ascending
-// table number (the order chkindx runs them).
-std::vector<const catalog::IndexDefinition*> AllIndexDefinitions();
-
-// The catalogue's table definitions as their create programs make them:
-// REJPE, REJHD and ESTCUR carry, beside their definition's fields, the one
-// their first tag keys (rjcodhade N(3), ecfecha D), as the application's
-// database must for those tags to be built.
-const std::vector<catalog::TableDefinition>& CreatedTableDefinitions();
 
 // The table `index` opens: as its create program makes it, or as this
 // version's set gives it (CONTRAT from TZA0474, DBBANC from TZA0165); a
@@ -38,4 +27,4 @@ xbase::Status MakeIndexedTable(xbase::Environment& env, const catalog::IndexDefi
 
 }  // namespace reorg
 
-#endif  // REORG_INDEXED_TABLES_H_
+#endif  // TESTS_SUPPORT_INDEXED_TABLES_H_

@@ -10,22 +10,22 @@
 // A table file of that name that already exists is replaced only when it
 // holds no record or is a temporary TZA table; otherwise nothing is
 // overwritten and the program fails (error 7, the handler's general case).
-#ifndef REORG_CREATE_PROGRAM_H_
-#define REORG_CREATE_PROGRAM_H_
+#ifndef REORG_BUILDERS_CREATE_PROGRAM_H_
+#define REORG_BUILDERS_CREATE_PROGRAM_H_
 
 #include <vector>
 
-#include "reorg/context.h"
 #include "catalog/definitions.h"
+#include "reorg/builders/program_context.h"
 
 namespace reorg {
 
-void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table);
+void RunCreateProgram(const ProgramContext& ctx, const catalog::TableDefinition& table);
 
 // Registers each definition's program as a program file by its name.
 // `tables` must outlive the registry's use of the programs.
-void RegisterCreatePrograms(const Context& ctx, const std::vector<catalog::TableDefinition>& tables);
+void RegisterCreatePrograms(const ProgramContext& ctx, const std::vector<catalog::TableDefinition>& tables);
 
 }  // namespace reorg
 
-#endif  // REORG_CREATE_PROGRAM_H_
+#endif  // REORG_BUILDERS_CREATE_PROGRAM_H_

@@ -1,6 +1,6 @@
 // tz_struct, the structure array of a create program.
-#ifndef REORG_TABLE_STRUCT_H_
-#define REORG_TABLE_STRUCT_H_
+#ifndef REORG_BUILDERS_TABLE_STRUCT_H_
+#define REORG_BUILDERS_TABLE_STRUCT_H_
 
 #include "catalog/definitions.h"
 #include "platform/runtime/value.h"
@@ -13,4 +13,4 @@ runtime::Value MakeTzStruct(const catalog::TableDefinition& table);
 
 }  // namespace reorg
 
-#endif  // REORG_TABLE_STRUCT_H_
+#endif  // REORG_BUILDERS_TABLE_STRUCT_H_

@@ -1,10 +1,10 @@
-#include "reorg/create_program.h"
+#include "reorg/builders/create_program.h"
 
 #include <memory>
 
 #include "platform/runtime/text.h"
 #include "platform/xbase/table.h"
-#include "reorg/table_struct.h"
+#include "reorg/builders/table_struct.h"
 
 namespace reorg {
 
@@ -25,7 +25,7 @@ xbase::Result<uint32_t> CountRecords(const runtime::FileResolver& files, std::st
 
 }  // namespace
 
-void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table) {
+void RunCreateProgram(const ProgramContext& ctx, const catalog::TableDefinition& table) {
   const std::string name = runtime::ToUpperAscii(table.table);
   ctx.Message("Creando la tabla " + name + " (Local).");
   const runtime::Value tz_struct = MakeTzStruct(table);
@@ -48,7 +48,7 @@ void RunCreateProgram(const Context& ctx, const catalog::TableDefinition& table)
   ctx.Do([&] { return ctx.tables().Close(); });
 }
 
-void RegisterCreatePrograms(const Context& ctx, const std::vector<catalog::TableDefinition>& tables) {
+void RegisterCreatePrograms(const ProgramContext& ctx, const std::vector<catalog::TableDefinition>& tables) {
   for (const catalog::TableDefinition& t : tables) {
     ctx.rt.registry().Register("", t.program, [&ctx, &t](runtime::Args) {
       RunCreateProgram(ctx, t);

@@ -1,10 +1,10 @@
-#include "reorg/index_program.h"
+#include "reorg/builders/index_program.h"
 
-#include "platform/runtime/error.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_index_commands.h"
 #include "platform/xbase/table.h"
-#include "reorg/key_expression.h"
+#include "reorg/builders/errors.h"
+#include "reorg/builders/key_spelling.h"
 
 namespace reorg {
 
@@ -12,21 +12,15 @@ namespace {
 
 // Opens `table` exclusively in the selected work area; `without_missing_index`
 // opens it without the structural index its header names when that is missing.
-xbase::Status Open(const Context& ctx, std::string_view table, bool without_missing_index) {
+xbase::Status Open(const ProgramContext& ctx, std::string_view table, bool without_missing_index) {
   xbase::UseOptions use;
   use.mode = xbase::OpenMode::kExclusive;
   use.ignore_missing_index = without_missing_index;
   return ctx.tables().Use(table, use);
 }
 
-xbase::Status NeedTable(const xbase::WorkArea& area) {
-  if (area.used()) return xbase::Status::OK();
-  return xbase::Status::InvalidArgument("No table is open in the current work area.",
-                                        runtime::err::kNoTableOpen);
-}
-
 // A tag of the selected table's structural index; the first creates the file.
-xbase::Status BuildTag(const Context& ctx, std::string_view tag, std::string_view key) {
+xbase::Status BuildTag(const ProgramContext& ctx, std::string_view tag, std::string_view key) {
   xbase::WorkArea& area = ctx.area();
   if (xbase::Status s = NeedTable(area); !s.ok()) return s;
   if (xbase::Status s = xbase::IndexOn(*area.table(), ctx.key_functions, key, tag); !s.ok()) return s;
@@ -36,7 +30,7 @@ xbase::Status BuildTag(const Context& ctx, std::string_view tag, std::string_vie
 // Builds `tags` from one pass over the records, and returns how many it
 // built, in order; it stops before the first it could not build and
 // reports nothing.
-size_t BuildTags(const Context& ctx, const std::vector<xbase::TagSpec>& tags) {
+size_t BuildTags(const ProgramContext& ctx, const std::vector<xbase::TagSpec>& tags) {
   xbase::WorkArea& area = ctx.area();
   if (!NeedTable(area).ok()) return 0;
   size_t built = 0;
@@ -47,14 +41,25 @@ size_t BuildTags(const Context& ctx, const std::vector<xbase::TagSpec>& tags) {
 
 }  // namespace
 
-void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, bool check) {
+void RunIndexProgram(const ProgramContext& ctx, const catalog::IndexDefinition& index, bool check) {
   const std::string table = runtime::ToUpperAscii(index.table);
   const std::string cdx = IndexFile(table);
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
-    ctx.Do([&] { return Open(ctx, table, false); });
+    // An index file that does not open as one is erased and built like a
+    // missing one.
+    std::string damaged;
+    ctx.Do([&] {
+      xbase::UseOptions use;
+      use.mode = xbase::OpenMode::kExclusive;
+      use.ignore_damaged_index = true;
+      xbase::Status s = ctx.tables().Use(table, use);
+      damaged = s.ok() ? ctx.area().table()->damaged_index() : "";
+      return s;
+    });
     ctx.Do([&] { return ctx.tables().Close(); });
     ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    if (!damaged.empty()) ctx.Message("Rehaciendo el índice dañado " + damaged + " ...");
   }
   ctx.Do([&] { return Open(ctx, table, true); });
   if (!check) ctx.Do([&] { return ctx.area().Pack(); });
@@ -64,7 +69,7 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   std::vector<xbase::Result<std::string>> keys;
   std::vector<xbase::TagSpec> batch;
   for (const catalog::TagDefinition& tag : index.tags) {
-    keys.push_back(KeyExpression(tag.parts));
+    keys.push_back(SpellKey(tag.parts));
     if (keys.back().ok() && batch.size() + 1 == keys.size()) batch.push_back({tag.name, *keys.back()});
   }
   size_t built = 0;
@@ -79,7 +84,7 @@ void RunIndexProgram(const Context& ctx, const catalog::IndexDefinition& index, 
   }
 }
 
-void RegisterIndexPrograms(const Context& ctx, const std::vector<catalog::IndexDefinition>& indexes) {
+void RegisterIndexPrograms(const ProgramContext& ctx, const std::vector<catalog::IndexDefinition>& indexes) {
   for (const catalog::IndexDefinition& d : indexes) {
     ctx.rt.registry().Register("", d.program, [&ctx, &d](runtime::Args args) {
       const bool check = !args.empty() && args[0].IsTrue();

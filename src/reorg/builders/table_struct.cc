@@ -1,4 +1,4 @@
-#include "reorg/table_struct.h"
+#include "reorg/builders/table_struct.h"
 
 namespace reorg {
 

@@ -1,4 +1,4 @@
-#include "catalog/stand_in_table.h"
+#include "support/stand_in_table.h"
 
 #include <map>
 #include <string>

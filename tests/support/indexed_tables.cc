@@ -1,13 +1,12 @@
-#include "reorg/indexed_tables.h"
+#include "support/indexed_tables.h"
 
-#include <algorithm>
 #include <random>
 
-#include "catalog/indexes/index_definitions.h"
-#include "catalog/stand_in_table.h"
 #include "catalog/tables/table_definitions.h"
 #include "platform/runtime/calendar.h"
+#include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
+#include "support/stand_in_table.h"
 
 namespace reorg {
 
@@ -44,26 +43,6 @@ Value Generate(const catalog::FieldDefinition& f, std::mt19937& rng) {
 }
 
 }  // namespace
-
-std::vector<const catalog::IndexDefinition*> AllIndexDefinitions() {
-  std::vector<const catalog::IndexDefinition*> all;
-  for (const catalog::IndexDefinition& d : catalog::IndexDefinitions()) all.push_back(&d);
-  for (const catalog::IndexDefinition& d : ReorgIndexDefinitions()) all.push_back(&d);
-  std::sort(all.begin(), all.end(), [](const auto* a, const auto* b) { return a->number < b->number; });
-  return all;
-}
-
-const std::vector<catalog::TableDefinition>& CreatedTableDefinitions() {
-  static const std::vector<catalog::TableDefinition> tables = [] {
-    std::vector<catalog::TableDefinition> all = catalog::TableDefinitions();
-    for (catalog::TableDefinition& t : all) {
-      if (t.table == "REJPE" || t.table == "REJHD") t.fields.push_back({"RjCodHade", 'N', 3, 0});
-      if (t.table == "ESTCUR") t.fields.push_back({"EcFecha", 'D', 8, 0});
-    }
-    return all;
-  }();
-  return tables;
-}
 
 catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& index,
                                             char date_or_time) {

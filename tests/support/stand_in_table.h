@@ -4,8 +4,8 @@
 // width and decimals, D a date, T a date-time; a field that a
 // kDateOrDateTime part names is `date_or_time`, 'D' or 'T', however its
 // other parts key it). Every tag of `index` can then be built on it.
-#ifndef CATALOG_STAND_IN_TABLE_H_
-#define CATALOG_STAND_IN_TABLE_H_
+#ifndef TESTS_SUPPORT_STAND_IN_TABLE_H_
+#define TESTS_SUPPORT_STAND_IN_TABLE_H_
 
 #include "catalog/definitions.h"
 
@@ -15,4 +15,4 @@ TableDefinition StandInTable(const IndexDefinition& index, char date_or_time = '
 
 }  // namespace catalog
 
-#endif  // CATALOG_STAND_IN_TABLE_H_
+#endif  // TESTS_SUPPORT_STAND_IN_TABLE_H_

@@ -2,7 +2,9 @@
 //
 // tzdesc: every byte c becomes 254 - c, so the images of two texts of one
 // length compare in the reverse of the texts' own byte order. Byte 255 has
-// no image under that rule; it becomes 0, the image of 254.
+// no image under that rule; it becomes 0, the image of 254. An argument
+// that is not text, or none, is a data type mismatch, called by name or in
+// a key (which then does not compile).
 //
 // tzddesc: the time left until 9999-01-01 00:00:00, in days, as a text of 15:
 //   date       days as whole-number text in 8, then ".000000"
@@ -11,8 +13,8 @@
 //                             empty date does in an ascending date part)
 //   anything else             returned unchanged
 // Later values give smaller texts; the domain ends at 9999-01-01.
-#ifndef REORG_DESC_KEYS_H_
-#define REORG_DESC_KEYS_H_
+#ifndef REORG_BUILDERS_DESC_KEYS_H_
+#define REORG_BUILDERS_DESC_KEYS_H_
 
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ std::string DescendingText(std::string_view text);
 runtime::Value DescendingDate(const runtime::Value& value);
 
 // The two functions as programs: tzdesc(text), tzddesc(value). A missing
-// argument, or a tzdesc argument that is not text, is a data type mismatch.
+// argument is a data type mismatch, as is a tzdesc argument that is not
+// text.
 runtime::Value Tzdesc(runtime::Dispatcher& dispatcher, runtime::Args args);
 runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args);
 
@@ -36,11 +39,13 @@ runtime::Value Tzddesc(runtime::Dispatcher& dispatcher, runtime::Args args);
 // evaluated for as long as the run lasts.
 void RegisterDescKeyPrograms(runtime::Registry& registry, runtime::Dispatcher& dispatcher);
 
-// Registers tzdesc and tzddesc as the key functions index keys call. A key
-// function cannot fail: a tzdesc argument that is not text comes back
-// unchanged, and so does a tzddesc argument that is not a date.
+// Registers tzdesc and tzddesc as the key functions index keys call, by the
+// same rules as the programs.
 void RegisterDescKeyFunctions(xbase::KeyFunctions& functions);
+
+constexpr std::string_view kTzdescProgram = "tzdesc";
+constexpr std::string_view kTzddescProgram = "tzddesc";
 
 }  // namespace reorg
 
-#endif  // REORG_DESC_KEYS_H_
+#endif  // REORG_BUILDERS_DESC_KEYS_H_
