@@ -214,6 +214,13 @@ std::string Differences(const std::map<std::string, std::string>& a,
   return out;
 }
 
+std::map<std::string, std::string> ContentsAfterARun(const fs::path& base) {
+  const fs::path done = base.parent_path() / (base.filename().string() + ".done");
+  CopyDirectory(base, done);
+  if (!Menu(done).exited(0)) return {};
+  return Contents(done);
+}
+
 std::string CheckRerun(const fs::path& dir, const std::map<std::string, std::string>& done,
                        double* seconds) {
   const RunResult again = Menu(dir);

@@ -72,6 +72,10 @@ std::vector<std::string> Records(const fs::path& dbf);
 std::string Differences(const std::map<std::string, std::string>& a,
                         const std::map<std::string, std::string>& b);
 
+// What an uninterrupted run of `menu -NOGUI` leaves of the sample in `base`,
+// run on a copy beside it; empty when that run did not end with exit 0.
+std::map<std::string, std::string> ContentsAfterARun(const fs::path& base);
+
 // What is wrong with a rerun of `menu -NOGUI` in `dir`: "" when it ends
 // with exit 0 and leaves the contents `done`. With `seconds`, how long the
 // rerun took.

@@ -45,9 +45,8 @@ TEST_P(RoadSignalTest, DuringTheBusyWaitTheRunEndsAtOnceAndTheRerunFinishes) {
   TempDir root;
   const fs::path base = root.path() / "base";
   ASSERT_TRUE(MakeSample(base));
-  CopyDirectory(base, root.path() / "done");
-  ASSERT_TRUE(Menu(root.path() / "done").exited(0));
-  const auto done = Contents(root.path() / "done");
+  const auto done = ContentsAfterARun(base);
+  ASSERT_FALSE(done.empty());
 
   const fs::path d = root.path() / "work";
   CopyDirectory(base, d);

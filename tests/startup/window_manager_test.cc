@@ -107,7 +107,10 @@ class WindowManagerTest : public ::testing::Test {
 };
 
 TEST_F(WindowManagerTest, TheWindowTheOperatorUsesIsInFrontAfterEveryWindowAndBox) {
-  menu = StartProgram(work, {}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+  menu = StartProgram(work, {},
+                      {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                       "LSAN_OPTIONS=suppressions=" + std::string(MENU_FIXTURE_DIR) +
+                           "/sanitizer/lsan_system_libraries.supp"});
   ASSERT_TRUE(Until([&] { return Stacking().size() == 2; })) << "screen and main window";
   std::string screen, main;
   for (const std::string& id : Stacking()) (Title(id).ends_with(" - pantalla") ? screen : main) = id;
