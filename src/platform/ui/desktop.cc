@@ -21,6 +21,12 @@ Desktop::Desktop(DesktopOptions options)
   stack_.set_on_top_change([this] { FrontWindowOnTop(); });
 }
 
+Desktop::~Desktop() {
+  // The windows left go after the forms: nothing is brought in front then.
+  stack_.set_on_top_change(nullptr);
+  prompter_.set_desktop(nullptr);
+}
+
 std::string Desktop::TitleOnTop() const {
   std::string title = TitleOf(WindowOnTop());
   return title.empty() ? screen_.caption() : title;

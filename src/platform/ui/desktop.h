@@ -32,6 +32,7 @@ class Desktop {
  public:
   // REQUIRES: a QApplication exists (see Application) and outlives this.
   explicit Desktop(DesktopOptions options = {});
+  ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 

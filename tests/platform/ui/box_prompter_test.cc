@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 #include <QTest>
 
