@@ -65,7 +65,8 @@ int XMakeCert(InvoiceArea& area, std::string_view name, std::string_view passwor
   const runtime::FileResolver& files = area.rt().files();
   std::optional<std::filesystem::path> pfx = files.Find(stem + ".pfx");
   if (!pfx) return -1;
-  std::optional<pki::Certificate> cert = pki::Certificate::FromPfx(*pfx, password);
+  std::optional<pki::Certificate> cert =
+      OpenWithPassword(password, [&](std::string_view p) { return pki::Certificate::FromPfx(*pfx, p); });
   if (!cert) return -2;
   const std::string lower = runtime::ToLowerAscii(stem);
   if (files.Write(lower + ".cer", cert->Der())) return -3;

@@ -31,9 +31,9 @@ int XCrypClose(InvoiceArea& area);
 XCryptoUtils* UsableCertificate(InvoiceArea& area);
 
 // Writes <name>.cer (DER) and <name>.pem (PEM, lines of 64) from the
-// container <name>.pfx opened with `password` exactly as given. The name is
-// trimmed, and a final ".pfx" removed; the two new files are named in lower
-// case. Returns 0 on success; -1 without the container, -2 when it does not
+// container <name>.pfx opened with `password` exactly as given (as UTF-8,
+// then as its Latin-1 bytes). The name is trimmed, and a final ".pfx"
+// removed; the two new files are named in lower case. Returns 0 on success; -1 without the container, -2 when it does not
 // open or holds no certificate, -3 when the .cer, -4 when the .pem cannot
 // be written.
 int XMakeCert(InvoiceArea& area, std::string_view name, std::string_view password);

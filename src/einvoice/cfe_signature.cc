@@ -6,7 +6,7 @@
 #include "einvoice/app_routines.h"
 #include "einvoice/certificate_store.h"
 #include "einvoice/complement_encryption.h"
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "platform/pki/codec.h"
 #include "platform/pki/rsa_key.h"
 #include "platform/runtime/program_args.h"

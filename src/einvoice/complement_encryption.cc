@@ -1,7 +1,7 @@
 #include "einvoice/complement_encryption.h"
 
 #include "einvoice/app_routines.h"
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "platform/pki/certificate.h"
 #include "platform/pki/cipher.h"
 #include "platform/pki/codec.h"
@@ -23,10 +23,12 @@ std::string EncryptedData(std::string_view key_value, std::string_view data_valu
   const std::string xenc(xmlns::kXenc);
   std::string s;
   s += "<EncryptedData xmlns:xenc=\"" + xenc + "\" Type=\"" + xenc + "Element\">\n";
-  s += "<EncryptionMethod Algorithm=\"" + xenc + "tripledes-cbc\"/>\n";
+  // End tags, not empty-element tags: the canonical form, which a
+  // verifier digests, writes them so.
+  s += "<EncryptionMethod Algorithm=\"" + xenc + "tripledes-cbc\"></EncryptionMethod>\n";
   s += "<KeyInfo xmlns:dsig=\"" + std::string(xmlns::kDsig) + "\">\n";
   s += "<EncryptedKey Recipient=\"name:" + std::string(kKeyName) + "\">\n";
-  s += "<EncryptionMethod Algorithm=\"" + xenc + "rsa-1_5\"/>\n";
+  s += "<EncryptionMethod Algorithm=\"" + xenc + "rsa-1_5\"></EncryptionMethod>\n";
   s += "<KeyInfo><KeyName>" + std::string(kKeyName) + "</KeyName></KeyInfo>\n";
   s += "<CipherData><CipherValue>" + std::string(key_value) +
        "</CipherValue></CipherData></EncryptedKey></KeyInfo>\n";

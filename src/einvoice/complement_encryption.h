@@ -6,10 +6,10 @@
 // switches the encryption on.
 //
 //   <EncryptedData xmlns:xenc="…xmlenc#" Type="…xmlenc#Element">
-//   <EncryptionMethod Algorithm="…xmlenc#tripledes-cbc"/>
+//   <EncryptionMethod Algorithm="…xmlenc#tripledes-cbc"></EncryptionMethod>
 //   <KeyInfo xmlns:dsig="…xmldsig#">
 //   <EncryptedKey Recipient="name:CERT_DGI_EFACTURA">
-//   <EncryptionMethod Algorithm="…xmlenc#rsa-1_5"/>
+//   <EncryptionMethod Algorithm="…xmlenc#rsa-1_5"></EncryptionMethod>
 //   <KeyInfo><KeyName>CERT_DGI_EFACTURA</KeyName></KeyInfo>
 //   <CipherData><CipherValue>RSA(iv + key)</CipherValue></CipherData></EncryptedKey></KeyInfo>
 //   <CipherData><CipherValue>3DES-CBC(complement + blanks to a multiple of 8)</CipherValue></CipherData></EncryptedData>

@@ -2,7 +2,7 @@
 
 #include "einvoice/app_routines.h"
 #include "einvoice/soap_call.h"
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "einvoice/xml_text.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/number_format.h"

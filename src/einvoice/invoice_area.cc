@@ -1,8 +1,9 @@
 #include "einvoice/invoice_area.h"
 
 #include "einvoice/register_einvoice.h"
-#include "einvoice/sdt_catalogue.h"
-#include "einvoice/sdt_types.h"
+#include "einvoice/types/sdt_catalogue.h"
+#include "einvoice/types/sdt_types.h"
+#include "einvoice/settings_file.h"
 #include "einvoice/x_crypto_utils.h"
 #include "platform/runtime/text.h"
 
@@ -11,6 +12,7 @@ namespace einvoice {
 InvoiceArea::InvoiceArea(runtime::Runtime& rt) : rt_(rt) {
   for (std::string_view m : {kCryptoModule, kTypesModule, kQrModule}) rt_.registry().DefineModule(m);
   RegisterInvoiceProcedures(*this);
+  LoadSettingsFile(*this);
 }
 
 InvoiceArea::~InvoiceArea() = default;

@@ -12,7 +12,9 @@
 // names (the loaded certificate `_xcryptopub`, the type metadata `_objidx`
 // and `_sdtcursor`) cannot be runtime::Values; the area holds them. One
 // area per run, made by the main program before start-up defines its
-// modules; it owns the objects it holds, none of the runtime's.
+// modules; it owns the objects it holds, none of the runtime's. Its
+// settings are the defaults changed by the working directory's settings
+// file (settings_file.h), read when the area is made.
 #ifndef EINVOICE_INVOICE_AREA_H_
 #define EINVOICE_INVOICE_AREA_H_
 

@@ -1,7 +1,8 @@
 // The settings of the invoice library: the tax authority's and the central
 // bank's published names and addresses, the transport, and the choices the
 // library leaves to its operator. Defaults are the published values; the
-// main program or a test changes them through InvoiceArea::settings().
+// settings file (settings_file.h) changes them when the library loads, and
+// a test through InvoiceArea::settings().
 #ifndef EINVOICE_INVOICE_SETTINGS_H_
 #define EINVOICE_INVOICE_SETTINGS_H_
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "einvoice/types/type_namespaces.h"
 
 namespace einvoice {
 
@@ -26,10 +29,9 @@ struct SoapAction {
 // The nine actions of the reception and query services.
 std::vector<SoapAction> DefaultSoapActions();
 
-struct InvoiceSettings {
-  // Namespaces of the tax authority's CFE schema and web services.
-  std::string cfe_namespace = "http://cfe.dgi.gub.uy";
-  std::string ws_namespace = "http://dgi.gub.uy";
+// The namespaces of the tax authority's CFE schema and web services are
+// the base's, cfe_namespace and ws_namespace.
+struct InvoiceSettings : TypeNamespaces {
 
   // Endpoints. `_dgihomologacion.txt` in the working directory chooses the
   // certification endpoint, the absence of `_dgiprueba.txt` the production
@@ -48,11 +50,18 @@ struct InvoiceSettings {
 
   // Transport: the certificates that vouch for the servers (empty: the
   // system's store), the header that carries the holder's identification,
-  // and time-outs. Certificate and host name are always verified.
+  // time-outs and the longest answer taken. Certificate and host name are
+  // always verified; plain http is spoken only to a loopback address unless
+  // allowed here.
   std::string ca_file;
   std::string holder_header = "RUT";
   long connect_timeout_ms = 15'000;
   long timeout_ms = 120'000;
+  long max_response_bytes = 64L << 20;
+  bool allow_plain_http = false;
+
+  // The shortest RSA key a certificate may have.
+  long min_rsa_bits = 2048;
 
   // Certificate loading. An empty password opens the key container with
   // the certificate's base name as its password while this is true.

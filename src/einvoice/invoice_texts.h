@@ -14,6 +14,12 @@ constexpr std::string_view kNoPrivateKeyFile = "No se encuentra Archivo de Clave
 constexpr std::string_view kNotYetValid = "Este Certificado reci\xE9n ser\xE1 v\xE1lido a partir de ";
 constexpr std::string_view kExpired = "Este Certificado caduc\xF3 en ";
 constexpr std::string_view kBadPassword = "No es v\xE1lida la contrase\xF1" "a";
+// "La clave del Certificado tiene <n> bits; se requieren al menos <m>".
+constexpr std::string_view kShortKey = "La clave del Certificado tiene ";
+constexpr std::string_view kShortKeyFloor = " bits; se requieren al menos ";
+// "La Clave Privada de '<base>.pfx' no corresponde al Certificado".
+constexpr std::string_view kKeyMismatch = "La Clave Privada de '";
+constexpr std::string_view kKeyMismatchEnd = "' no corresponde al Certificado";
 // Followed by the file name and "'".
 constexpr std::string_view kCannotReadCertificateFile = "Cannot read certificate file '";
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "einvoice/invoice_texts.h"
+#include "einvoice/x_crypto_utils.h"
 #include "platform/pki/certificate.h"
 #include "platform/pki/codec.h"
 #include "platform/pki/pki_error.h"
@@ -52,7 +53,9 @@ std::string ConvertUTF8(std::string_view latin1) { return runtime::Latin1ToUtf8(
 std::string ConvertLatin1(std::string_view utf8) { return runtime::Utf8ToLatin1(utf8); }
 
 std::string RsaReadPrivateKey(InvoiceArea& area, std::string_view file, std::string_view password) {
-  return pki::ReadEncryptedPrivateKey(PathOf(area, file), password).value_or(std::string());
+  const std::filesystem::path path = PathOf(area, file);
+  return OpenWithPassword(password, [&](std::string_view p) { return pki::ReadEncryptedPrivateKey(path, p); })
+      .value_or(std::string());
 }
 
 std::string RsaReadPublicKey(InvoiceArea& area, std::string_view file) {

@@ -4,7 +4,7 @@
 
 #include "einvoice/app_routines.h"
 #include "einvoice/certificate_store.h"
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "einvoice/xml_text.h"
 #include "platform/pki/codec.h"
 #include "platform/pki/rsa_key.h"

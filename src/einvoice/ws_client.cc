@@ -25,6 +25,7 @@ class CurlClient : public WsClient {
     if (!holder_header_.empty()) request.headers.emplace_back(holder_header_, runtime::Latin1ToUtf8(holder));
     request.envelope = runtime::Latin1ToUtf8(envelope);
     websvc::SoapResponse response = client_->Post(request);
+    error = response.error;
     if (!response.ok) return std::string();
     const std::string type = runtime::ToLowerAscii(response.content_type);
     if (type.find("iso-8859-1") != std::string::npos || type.find("latin1") != std::string::npos) {
@@ -45,6 +46,8 @@ std::unique_ptr<WsClient> MakeCurlClient(const InvoiceSettings& settings) {
   options.ca_file = settings.ca_file;
   options.connect_timeout_ms = settings.connect_timeout_ms;
   options.timeout_ms = settings.timeout_ms;
+  options.max_response_bytes = static_cast<size_t>(settings.max_response_bytes);
+  options.allow_plain_http = settings.allow_plain_http;
   std::unique_ptr<websvc::SoapClient> client = websvc::SoapClient::Create(options);
   if (!client) return nullptr;
   auto out = std::make_unique<CurlClient>(std::move(client), settings.holder_header);

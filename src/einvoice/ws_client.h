@@ -23,10 +23,13 @@ class InvoiceArea;
 class WsClient {
  public:
   virtual ~WsClient() = default;
-  // The response, or an empty text when the transport failed.
+  // The response, or an empty text when the call failed: no answer came,
+  // or the status says it is none (a redirect, a 4xx or 5xx other than a
+  // SOAP fault).
   virtual std::string callws(std::string_view soap_action, std::string_view holder,
                              std::string_view envelope) = 0;
   std::string wsurl;
+  std::string error;  // why the last callws failed; empty after an answer
 };
 
 // Makes a client, or nullptr when none can be made.
@@ -34,7 +37,8 @@ using WsClientFactory = std::function<std::unique_ptr<WsClient>(const InvoiceSet
 
 // The client on libcurl (platform/websvc): TLS verified against the
 // settings' CA file, the holder sent in the settings' header, the
-// settings' time-outs, `wsurl` starting at the client's default endpoint.
+// settings' time-outs, answer cap and plain-http choice, `wsurl` starting
+// at the client's default endpoint.
 std::unique_ptr<WsClient> MakeCurlClient(const InvoiceSettings& settings);
 
 // Makes a client through the area's factory with tz_msgw as the error

@@ -5,8 +5,7 @@
 #include "einvoice/app_routines.h"
 #include "einvoice/invoice_texts.h"
 #include "platform/pki/certificate.h"
-#include "platform/pki/codec.h"
-#include "platform/runtime/text.h"
+#include "platform/pki/rsa_key.h"
 
 namespace einvoice {
 
@@ -69,6 +68,13 @@ std::string XCryptoUtils::FindCertificate(InvoiceArea& area, std::string_view fi
     return std::string();
   }
 
+  const std::string public_key = cert->PublicKey().value_or(std::string());
+  if (const int bits = pki::KeyBits(public_key); bits < area.settings().min_rsa_bits) {
+    area.Message(std::string(texts::kShortKey) + std::to_string(bits) + std::string(texts::kShortKeyFloor) +
+                 std::to_string(area.settings().min_rsa_bits));
+    return std::string();
+  }
+
   const bool pem = EndsInPem(name);
   _base = runtime::ToLowerAscii(pem ? name.substr(0, name.size() - 4) : name);
   _tit = ContainerPassword(area.settings(), _base, password);
@@ -81,10 +87,15 @@ std::string XCryptoUtils::FindCertificate(InvoiceArea& area, std::string_view fi
       area.Message(std::string(texts::kNoPrivateKeyFile) + privkfile + "'");
       return std::string();
     }
-    key = pki::PrivateKeyFromPfx(*container, _tit);
+    key = OpenWithPassword(_tit, [&](std::string_view p) { return pki::PrivateKeyFromPfx(*container, p); });
   }
   if (!key || key->empty()) {
     area.Message(texts::kBadPassword);
+    return std::string();
+  }
+  if (!pki::SameKey(*key, public_key)) {
+    pki::Cleanse(*key);
+    area.Message(std::string(texts::kKeyMismatch) + privkfile + std::string(texts::kKeyMismatchEnd));
     return std::string();
   }
   privatekey = std::move(*key);
@@ -95,7 +106,7 @@ std::string XCryptoUtils::FindCertificate(InvoiceArea& area, std::string_view fi
 
   const size_t mark = subject.find(kRutMark);
   _rut = mark == std::string::npos ? "RUC" : subject.substr(mark + 1, kRutLength);
-  publickey = cert->PublicKey().value_or(std::string());
+  publickey = public_key;
   return _rut;
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "einvoice/invoice_area.h"
+#include "platform/pki/codec.h"
+#include "platform/runtime/text.h"
 
 namespace einvoice {
 
@@ -32,6 +34,8 @@ class XCryptoUtils {
   //   "Este Certificado caducó en <notAfter>"
   //   "No se encuentra Archivo de Clave Privada '<base>.pfx'"
   //   "No es válida la contraseña"   (also for a name that does not end in pem)
+  //   "La clave del Certificado tiene <n> bits; se requieren al menos <m>"
+  //   "La Clave Privada de '<base>.pfx' no corresponde al Certificado"
   std::string FindCertificate(InvoiceArea& area, std::string_view file, std::string_view password);
 
   std::string errmsg;               // unused, kept for the invoice programs
@@ -52,6 +56,19 @@ class XCryptoUtils {
 // name for an empty one (while the settings say so), else xencripta.
 std::string ContainerPassword(const InvoiceSettings& settings, std::string_view base,
                               std::string_view password);
+
+// Opens a protected container or key with a Latin-1 password: as UTF-8
+// first (what current tools write, and what PBKDF2 takes byte for byte),
+// then as the Latin-1 bytes themselves. `open(password)` gives something
+// that tests false when the password does not open it.
+template <typename Open>
+auto OpenWithPassword(std::string_view latin1, Open open) -> decltype(open(std::string_view())) {
+  std::string utf8 = runtime::Latin1ToUtf8(latin1);
+  auto out = open(std::string_view(utf8));
+  if (!out && utf8 != latin1) out = open(latin1);
+  pki::Cleanse(utf8);
+  return out;
+}
 
 }  // namespace einvoice
 

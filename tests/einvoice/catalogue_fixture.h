@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cfe_samples.h"
-#include "einvoice/sdt_catalogue.h"
+#include "einvoice/types/sdt_catalogue.h"
 #include "sdt_fixture.h"
 
 namespace einvoice::testing {

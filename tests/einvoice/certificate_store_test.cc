@@ -180,6 +180,70 @@ TEST_F(CertificateStoreTest, ThePasswordGoesThroughTheApplicationsTransform) {
   EXPECT_NE(XCrypCreate(area, Work("empresa.pem"), "secreto"), "");
 }
 
+// "Contraseña" as the programs hand it over (Latin-1), and as UTF-8.
+const char kEnyeLatin1[] = "Contrase\xF1" "a";
+const char kEnyeUtf8[] = "Contrase\xC3\xB1" "a";
+
+struct EnyeCase {
+  const char* what;
+  const char* made_with;  // the password the container is made with
+  bool legacy;
+  bool opens;
+};
+
+void PrintTo(const EnyeCase& c, std::ostream* os) { *os << testsupport::Label(c.what); }
+
+class EnyePasswordTest : public CertificateStoreTest, public ::testing::WithParamInterface<EnyeCase> {};
+
+TEST_P(EnyePasswordTest, APasswordThatOpensTheContainerLoadsIt) {
+  const EnyeCase& c = GetParam();
+  Copy("empresa.pem");
+  ASSERT_TRUE(pki::testing::MakePfx(Work("empresa.pfx"), c.made_with, c.legacy));
+  EXPECT_EQ(XCrypCreate(area, Work("empresa.pem"), kEnyeLatin1) != "", c.opens) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(Boxes().empty(), c.opens);
+  EXPECT_EQ(XMakeCert(area, Work("empresa"), kEnyeLatin1), c.opens ? 0 : -2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnyePasswordTest, ::testing::Values(
+    EnyeCase{"modern container, UTF-8", kEnyeUtf8, false, true},
+    EnyeCase{"legacy container, UTF-8", kEnyeUtf8, true, true},
+    EnyeCase{"modern container, Latin-1 bytes", kEnyeLatin1, false, true},
+    EnyeCase{"legacy container, Latin-1 bytes", kEnyeLatin1, true, true},
+    EnyeCase{"another password", "Contrasena", false, false}));
+
+TEST_F(CertificateStoreTest, AContainerOfAnotherKeyIsRefused) {
+  // Last year's container beside a renewed certificate.
+  CopyCompany("empresa", "norut.pfx");
+  EXPECT_EQ(XCrypCreate(area, Work("empresa.pem"), kPassword), "");
+  EXPECT_EQ(area.crypto(), nullptr);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"La Clave Privada de '" + runtime::ToLowerAscii(Work("empresa")) +
+                                              ".pfx' no corresponde al Certificado"});
+}
+
+TEST_F(CertificateStoreTest, AKeyShorterThanTheFloorIsRefused) {
+  const std::string key = Work("weak.key"), pem = Work("weak.pem");
+  ASSERT_TRUE(RunTool({"openssl", "req", "-x509", "-newkey", "rsa:1024", "-nodes", "-keyout", key, "-out", pem,
+                       "-days", "30", "-subj", "/CN=Debil/serialNumber=RUC210000000017"},
+                      true)
+                  .ok());
+  ASSERT_TRUE(RunTool({"openssl", "pkcs12", "-export", "-inkey", key, "-in", pem, "-out", Work("weak.pfx"),
+                       "-passout", std::string("pass:") + kPassword},
+                      true)
+                  .ok());
+  // The certificate is valid from the second it was made.
+  clock.Set(runtime::SystemClock().UtcNow());
+  EXPECT_EQ(XCrypCreate(area, pem, kPassword), "");
+  EXPECT_EQ(area.crypto(), nullptr);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"La clave del Certificado tiene 1024 bits; se requieren al menos 2048"});
+  area.settings().min_rsa_bits = 1024;
+  EXPECT_NE(XCrypCreate(area, pem, kPassword), "");
+  CopyCompany();
+  area.settings().min_rsa_bits = 4096;
+  EXPECT_EQ(XCrypCreate(area, Work("empresa.pem"), kPassword), "");
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), "La clave del Certificado tiene 2048 bits; se requieren al menos 4096");
+}
+
 struct RutCase {
   const char* stem;
   const char* rut;

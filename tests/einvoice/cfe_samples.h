@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "einvoice/sdt_types.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_types.h"
+#include "einvoice/types/xsdt.h"
 
 namespace einvoice::testing {
 

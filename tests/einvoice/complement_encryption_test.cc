@@ -100,10 +100,10 @@ TEST_F(ComplementTest, TheElementIsLaidOutLineByLine) {
   const std::string expected =
       "<EncryptedData xmlns:xenc=\"http://www.w3.org/2001/04/xmlenc#\" "
       "Type=\"http://www.w3.org/2001/04/xmlenc#Element\">\n"
-      "<EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#tripledes-cbc\"/>\n"
+      "<EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#tripledes-cbc\"></EncryptionMethod>\n"
       "<KeyInfo xmlns:dsig=\"http://www.w3.org/2000/09/xmldsig#\">\n"
       "<EncryptedKey Recipient=\"name:CERT_DGI_EFACTURA\">\n"
-      "<EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#rsa-1_5\"/>\n"
+      "<EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#rsa-1_5\"></EncryptionMethod>\n"
       "<KeyInfo><KeyName>CERT_DGI_EFACTURA</KeyName></KeyInfo>\n"
       "<CipherData><CipherValue>" + key + "</CipherValue></CipherData></EncryptedKey></KeyInfo>\n"
       "<CipherData><CipherValue>" + DataValue(out) + "</CipherValue></CipherData></EncryptedData>";
@@ -145,6 +145,18 @@ TEST_F(TestDocumentSigningTest, ATestDocumentIsSignedOverItsEncryptedForm) {
   EXPECT_EQ(XGetDigest(signed_doc), pki::Base64FromBytes(pki::Sha1(body + "</CFE>")));
   // No copy of the complement in the clear by default.
   EXPECT_EQ(testsupport::Snapshot(work.path()).size(), 3u);
+}
+
+TEST_F(TestDocumentSigningTest, TheSignedTestDocumentVerifiesAndStillDecrypts) {
+  const std::string element = WithComplement(96);
+  const std::string signed_doc = XCryptoSign(area, 1, element, "CFE", true);
+  const std::string cfe = GetToken(signed_doc, "CFE", 1);
+  ASSERT_NE(cfe, "");
+  work.Write("signed.xml", cfe);
+  testsupport::CommandResult verdict =
+      RunTool({"xmlsec1", "--verify", "--trusted-pem", Fixture("ca.pem"), Work("signed.xml")}, true);
+  EXPECT_TRUE(verdict.ok()) << verdict.output;
+  EXPECT_EQ(Decrypt(GetToken(cfe, "EncryptedData", 1)), GetToken(element, "Compl_Fiscal_Data", 1));
 }
 
 TEST_F(TestDocumentSigningTest, OtherDocumentsAndAbsentCertificateSignInTheClear) {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "einvoice/invoice_area.h"
-#include "einvoice/sdt_catalogue.h"
-#include "einvoice/sdt_data_format.h"
-#include "einvoice/sdt_types.h"
+#include "einvoice/types/sdt_catalogue.h"
+#include "einvoice/types/sdt_data_format.h"
+#include "einvoice/types/sdt_types.h"
 #include "support/temp_dir.h"
 
 namespace einvoice {

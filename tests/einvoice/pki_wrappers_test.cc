@@ -60,6 +60,24 @@ TEST_F(PkiWrappersTest, KeyReadersFindTheirFilesInAnyCase) {
   EXPECT_EQ(RsaReadPublicKey(area, "missing.pem"), "");
 }
 
+TEST_F(PkiWrappersTest, AKeyWhosePasswordHasAnEnyeOpens) {
+  Copy("key-plain.pem");
+  const std::string plain = RsaReadPrivateKeyInfo(area, "key-plain.pem");
+  ASSERT_NE(plain, "");
+  // Encrypted PKCS #8: PBES2 (AES-256, PBKDF2) and the older PKCS #12 scheme.
+  const std::vector<std::vector<std::string>> forms = {{}, {"-v1", "PBE-SHA1-3DES"}};
+  for (const char* made_with : {"Contrase\xC3\xB1" "a", "Contrase\xF1" "a"}) {
+    for (const std::vector<std::string>& form : forms) {
+      std::vector<std::string> argv = {"openssl", "pkcs8", "-topk8", "-in", Work("key-plain.pem"),
+                                       "-out", Work("enye.p8"), "-passout", std::string("pass:") + made_with};
+      argv.insert(argv.end(), form.begin(), form.end());
+      ASSERT_TRUE(pki::testing::RunTool(argv, true).ok());
+      EXPECT_EQ(RsaReadPrivateKey(area, "enye.p8", "Contrase\xF1" "a"), plain) << made_with << form.size();
+      EXPECT_EQ(RsaReadPrivateKey(area, "enye.p8", "Contrasena"), "");
+    }
+  }
+}
+
 TEST_F(PkiWrappersTest, KeyValueOfACertificateOrItsMessage) {
   Copy("empresa.pem");
   Value file[] = {Value::Text("empresa.pem")};

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "catalogue_fixture.h"
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "platform/runtime/text.h"
 #include "platform/xml/xml_writer.h"
 #include "support/command.h"

@@ -1,4 +1,4 @@
-#include "einvoice/sdt_collection.h"
+#include "einvoice/types/sdt_collection.h"
 
 #include <gtest/gtest.h>
 

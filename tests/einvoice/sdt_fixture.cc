@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "support/command.h"
 
 namespace einvoice::testing {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "einvoice/sdt_class.h"
-#include "einvoice/sdt_data_writer.h"
-#include "einvoice/sdt_types.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_class.h"
+#include "einvoice/types/sdt_data_writer.h"
+#include "einvoice/types/sdt_types.h"
+#include "einvoice/types/xsdt.h"
 #include "platform/runtime/calendar.h"
 #include "platform/runtime/file_resolver.h"
 #include "platform/xbase/environment.h"
@@ -63,7 +63,7 @@ class SdtTest : public ::testing::Test {
   std::filesystem::path dir;
   runtime::FileResolver files;
   std::unique_ptr<xbase::Environment> env;
-  InvoiceSettings settings;
+  TypeNamespaces settings;
   std::unique_ptr<SdtTypes> types;
 };
 

@@ -236,6 +236,74 @@ TEST_F(SoapCallTest, TlsWorksOnlyWithTheCaSetting) {
   EXPECT_EQ(Xcall(area, "statcfe", ""), "<Ackconsultaestadocfe>ok</Ackconsultaestadocfe>");
 }
 
+struct CallwsCase {
+  const char* what;
+  int status;
+  const char* body;
+  bool answer;
+};
+
+void PrintTo(const CallwsCase& c, std::ostream* os) { *os << testsupport::Label(c.what); }
+
+class CallwsStatusTest : public testing::WebTest, public ::testing::WithParamInterface<CallwsCase> {};
+
+TEST_P(CallwsStatusTest, AnswersOnlyWhatTheStatusSaysIsAnAnswer) {
+  const CallwsCase& c = GetParam();
+  websvc::testing::ServerOptions options;
+  options.status = c.status;
+  options.reason = "Reason";
+  if (c.status == 302) options.extra_headers = {"Location: http://127.0.0.1:1/"};
+  Serve(c.body, options);
+  std::unique_ptr<WsClient> client = MakeCurlClient(area.settings());
+  ASSERT_TRUE(client);
+  const std::string answer = client->callws("urn:action", "RUC1", "<e/>");
+  EXPECT_EQ(answer, c.answer ? c.body : "");
+  EXPECT_EQ(client->error, c.answer ? "" : "HTTP status " + std::to_string(c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CallwsStatusTest, ::testing::Values(
+    CallwsCase{"ok", 200, "<Ackconsultaestadocfe>ok</Ackconsultaestadocfe>", true},
+    CallwsCase{"redirect", 302, "<Ackconsultaestadocfe>moved</Ackconsultaestadocfe>", false},
+    CallwsCase{"not found", 404, "<Ackconsultaestadocfe>404</Ackconsultaestadocfe>", false},
+    CallwsCase{"fault", 500,
+               "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+               "<SOAP-ENV:Fault><faultstring>no</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+               true},
+    CallwsCase{"server error", 500, "<Ackconsultaestadocfe>500</Ackconsultaestadocfe>", false}));
+
+TEST_F(SoapCallTest, ARedirectsBodyIsNoAnswer) {
+  websvc::testing::ServerOptions moved;
+  moved.status = 302;
+  moved.reason = "Found";
+  Serve("<Ackconsultaestadocfe>moved</Ackconsultaestadocfe>", moved);
+  EXPECT_EQ(Xcall(area, "statcfe", ""), "");
+  EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+TEST_F(SoapCallTest, PlainHttpGoesOnlyToLoopbackUnlessAllowed) {
+  area.settings().query_endpoint = "http://192.0.2.1:1/consultas";
+  area.settings().connect_timeout_ms = 200;
+  std::unique_ptr<WsClient> client = MakeCurlClient(area.settings());
+  client->wsurl = area.settings().query_endpoint;
+  EXPECT_EQ(client->callws("urn:action", "RUC1", "<e/>"), "");
+  EXPECT_EQ(client->error, "Plain http is not allowed to 192.0.2.1");
+  EXPECT_EQ(Xcall(area, "statcfe", ""), "");
+  area.settings().allow_plain_http = true;
+  client = MakeCurlClient(area.settings());
+  client->wsurl = area.settings().query_endpoint;
+  EXPECT_EQ(client->callws("urn:action", "RUC1", "<e/>"), "");
+  EXPECT_NE(client->error, "");
+  EXPECT_FALSE(client->error.starts_with("Plain http")) << client->error;
+}
+
+TEST_F(SoapCallTest, TheAnswerCapIsASetting) {
+  const std::string answer = "<Ackconsultaestadocfe>" + std::string(5000, 'x') + "</Ackconsultaestadocfe>";
+  Serve(answer);
+  EXPECT_EQ(Xcall(area, "statcfe", ""), answer);
+  area.settings().max_response_bytes = 1000;
+  EXPECT_EQ(Xcall(area, "statcfe", ""), "");
+}
+
 TEST_F(SoapCallTest, ASilentServerTimesOut) {
   websvc::testing::ServerOptions silent;
   silent.silent = true;

@@ -2,7 +2,7 @@
 // Clone, CopyTo and EsNulo.
 #include <gtest/gtest.h>
 
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "sdt_fixture.h"
 
 namespace einvoice {

@@ -1,7 +1,7 @@
 // Reading data types from XML: FromXml and FromNode.
 #include <gtest/gtest.h>
 
-#include "einvoice/sdt_value_text.h"
+#include "einvoice/types/sdt_value_text.h"
 #include "platform/xml/xml_document.h"
 #include "sdt_fixture.h"
 #include "support/fault_file_system.h"
@@ -216,14 +216,25 @@ TEST_F(XsdtRead, AFileThatCannotBeReadGivesFalseAndChangesNothing) {
   EXPECT_EQ(doc->Get("titulo"), Value::Text("before"));
 }
 
-TEST_F(XsdtRead, AnExternalEntityIsNotFetched) {
+TEST_F(XsdtRead, ADocumentWithADocumentTypeGivesFalseAndChangesNothing) {
   const std::string secret = Put("secret.txt", "SECRET");
-  auto doc = Make("tst_Doc");
-  EXPECT_EQ(Read(*doc, "<?xml version=\"1.0\"?><!DOCTYPE Doc [<!ENTITY x SYSTEM \"file://" + secret +
-                           "\">]><Doc><Titulo>&x;</Titulo><Nota>n&x;</Nota></Doc>"),
-            Value::Logical(true));
-  EXPECT_EQ(doc->Get("titulo"), Value::Text(""));
-  EXPECT_EQ(doc->Get("nota"), Value::Text("n"));
+  // One 100 KB entity referenced 2,000 times: 200 MB of text if expanded.
+  std::string expansion = "<!DOCTYPE Doc [<!ENTITY big \"" + std::string(100'000, 'x') + "\">]><Doc>";
+  for (int i = 0; i < 2'000; ++i) expansion += "<Titulo>&big;</Titulo>";
+  expansion += "</Doc>";
+  const std::string cases[] = {
+      expansion,
+      std::string(kDecl) + "<!DOCTYPE Doc [<!ELEMENT Doc ANY>]><Doc><Titulo>t</Titulo></Doc>",
+      "<!DOCTYPE Doc SYSTEM \"file://" + secret + "\"><Doc><Titulo>t</Titulo></Doc>",
+      "<?xml version=\"1.0\"?><!DOCTYPE Doc [<!ENTITY x SYSTEM \"file://" + secret +
+          "\">]><Doc><Titulo>&x;</Titulo><Nota>n&x;</Nota></Doc>",
+  };
+  for (const std::string& xml : cases) {
+    auto doc = Make("tst_Doc");
+    doc->Set("titulo", Value::Text("before"));
+    EXPECT_EQ(Read(*doc, xml), Value::Logical(false)) << xml.substr(0, 60);
+    EXPECT_EQ(doc->Get("titulo"), Value::Text("before"));
+  }
 }
 
 TEST_F(XsdtRead, TextsBecomeLatin1) {

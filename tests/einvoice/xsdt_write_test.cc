@@ -1,7 +1,7 @@
 // Writing data types as XML: ToXml, ToString and the member walk.
 #include <gtest/gtest.h>
 
-#include "einvoice/sdt_value_text.h"
+#include "einvoice/types/sdt_value_text.h"
 #include "sdt_fixture.h"
 
 namespace einvoice {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "einvoice/sdt_catalogue.h"
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_catalogue.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "platform/runtime/file_resolver.h"
 
 int main(int argc, char** argv) {

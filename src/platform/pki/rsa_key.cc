@@ -153,6 +153,17 @@ int KeyBytes(std::string_view key) {
   return k ? EVP_PKEY_get_size(k.get()) : 0;
 }
 
+int KeyBits(std::string_view key) {
+  PkeyPtr k = KeyOf(key);
+  return k ? EVP_PKEY_get_bits(k.get()) : 0;
+}
+
+bool SameKey(std::string_view a, std::string_view b) {
+  PkeyPtr ka = KeyOf(a);
+  PkeyPtr kb = ka ? KeyOf(b) : nullptr;
+  return kb && EVP_PKEY_eq(ka.get(), kb.get()) == 1;
+}
+
 std::optional<std::string> SignSha1(std::string_view private_key, std::string_view message) {
   if (!private_key.starts_with(kPrivateMark)) {
     SetLastError(ErrorCode::kBadArgument, "Not a private key string");

@@ -23,8 +23,12 @@ std::optional<std::string> ReadPrivateKeyInfo(const std::filesystem::path& file)
 std::optional<std::string> ReadPublicKey(const std::filesystem::path& file);
 // Keys of certificates and containers: certificate.h.
 
-// The length of the key's modulus in bytes; 0 for a string that is no key.
+// The length of the key's modulus in bytes, or in bits; 0 for a string
+// that is no key.
 int KeyBytes(std::string_view key);
+int KeyBits(std::string_view key);
+// Whether the two key strings (private or public) are halves of one key.
+bool SameKey(std::string_view a, std::string_view b);
 
 // RSASSA-PKCS1-v1_5 with SHA-1 over `message`, as long as the key.
 std::optional<std::string> SignSha1(std::string_view private_key, std::string_view message);

@@ -1,8 +1,12 @@
 #include "platform/websvc/soap_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string_view>
+
+#include "platform/xml/xml_document.h"
 
 namespace websvc {
 namespace {
@@ -25,6 +29,54 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
 }
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// The URL's scheme and host (an IPv6 host without its brackets); false
+// for a text that is no URL.
+bool SchemeAndHost(const std::string& url, std::string* scheme, std::string* host) {
+  CURLU* u = curl_url();
+  if (u == nullptr) return false;
+  char* s = nullptr;
+  char* h = nullptr;
+  const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                  curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+                  curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+  if (ok) {
+    *scheme = s;
+    *host = h;
+    if (host->size() > 2 && host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
+  }
+  curl_free(s);
+  curl_free(h);
+  curl_url_cleanup(u);
+  return ok;
+}
+
+// 127.0.0.0/8 or ::1, written as an address.
+bool IsLoopbackAddress(const std::string& host) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+constexpr std::string_view kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr std::string_view kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+
+// A SOAP envelope whose body holds a Fault.
+bool IsSoapFault(const std::string& body) {
+  std::unique_ptr<xml::Document> doc = xml::Document::Parse(body);
+  if (!doc) return false;
+  const xml::Node envelope = doc->root();
+  const std::string ns = envelope.namespace_uri();
+  if (envelope.local_name() != "Envelope" || (ns != kSoap11 && ns != kSoap12)) return false;
+  for (const xml::Node& part : envelope.children()) {
+    if (!part.is_element() || part.local_name() != "Body" || part.namespace_uri() != ns) continue;
+    for (const xml::Node& c : part.children()) {
+      if (c.is_element()) return c.local_name() == "Fault" && c.namespace_uri() == ns;
+    }
+  }
+  return false;
+}
 
 struct HeaderList {
   curl_slist* list = nullptr;
@@ -55,6 +107,15 @@ SoapResponse SoapClient::Post(const SoapRequest& request) {
   SoapResponse response;
   if (request.url.empty()) {
     response.error = "No endpoint";
+    return response;
+  }
+  std::string scheme, host;
+  if (!SchemeAndHost(request.url, &scheme, &host)) {
+    response.error = "Invalid endpoint";
+    return response;
+  }
+  if (scheme == "http" && !options_.allow_plain_http && !IsLoopbackAddress(host)) {
+    response.error = "Plain http is not allowed to " + host;
     return response;
   }
   HeaderList headers;
@@ -105,7 +166,13 @@ SoapResponse SoapClient::Post(const SoapRequest& request) {
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
     response.content_type = type;
   }
-  response.ok = true;
+  const long status = response.status;
+  if ((status >= 200 && status < 300) || (status == 500 && IsSoapFault(response.body))) {
+    response.ok = true;
+  } else {
+    response.body.clear();
+    response.error = "HTTP status " + std::to_string(status);
+  }
   return response;
 }
 

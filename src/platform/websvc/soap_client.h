@@ -2,8 +2,12 @@
 // and the whole response. Transport security is not optional: the
 // server's certificate and host name are always verified (against the CA
 // file when one is given, else the system's store), redirects are never
-// followed, only http and https are spoken, and every call is bounded by
-// its time-outs.
+// followed, only https is spoken (plain http to a loopback address only,
+// unless allowed), and every call is bounded by its time-outs.
+//
+// An answer is a 2xx response, or a 500 whose body is a SOAP envelope
+// holding a Fault (how SOAP reports one); any other status is a failed
+// call, its status kept and named in the error.
 //
 //   std::unique_ptr<SoapClient> c = SoapClient::Create({.ca_file = "ca.pem"});
 //   SoapResponse r = c->Post({url, action, {{"RUT", rut}}, envelope});
@@ -23,6 +27,7 @@ struct TransportOptions {
   long connect_timeout_ms = 15'000;
   long timeout_ms = 120'000;       // the whole call
   size_t max_response_bytes = 64u << 20;
+  bool allow_plain_http = false;   // plain http to any host, not only loopback
 };
 
 struct SoapRequest {
@@ -33,11 +38,11 @@ struct SoapRequest {
 };
 
 struct SoapResponse {
-  bool ok = false;        // a response came back, whatever its status
-  long status = 0;        // the HTTP status
-  std::string body;
+  bool ok = false;        // an answer came back (see above)
+  long status = 0;        // the HTTP status, when a response came back
+  std::string body;       // empty unless ok
   std::string content_type;
-  std::string error;      // why there is no response
+  std::string error;      // why there is no answer
 };
 
 class SoapClient {
@@ -48,8 +53,8 @@ class SoapClient {
   SoapClient& operator=(const SoapClient&) = delete;
   ~SoapClient();
 
-  // A header name or value holding a line break, or an empty URL, is
-  // refused without sending anything.
+  // A header name or value holding a line break, an empty URL, or plain
+  // http where it is not allowed, is refused without sending anything.
   SoapResponse Post(const SoapRequest& request);
 
  private:

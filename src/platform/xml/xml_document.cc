@@ -92,6 +92,13 @@ std::unique_ptr<Document> Document::Parse(std::string_view bytes, std::string* e
     if (error) *error = "no root element";
     return nullptr;
   }
+  // A document type declaration is the only way to entities and outside
+  // loads; no document the program reads has one.
+  if (xmlGetIntSubset(doc) != nullptr) {
+    xmlFreeDoc(doc);
+    if (error) *error = "document type declaration not accepted";
+    return nullptr;
+  }
   return std::unique_ptr<Document>(new Document(doc));
 }
 
@@ -105,6 +112,12 @@ std::string Node::tag_name() const {
   return name;
 }
 
+std::string Node::local_name() const { return Str(node_->name); }
+
+std::string Node::namespace_uri() const {
+  return is_element() && node_->ns ? Str(node_->ns->href) : std::string();
+}
+
 std::optional<std::string> Node::attribute(std::string_view name) const {
   if (!is_element()) return std::nullopt;
   const std::string n(name);
@@ -116,9 +129,20 @@ std::optional<std::string> Node::attribute(std::string_view name) const {
 }
 
 std::string Node::text() const {
-  xmlChar* c = xmlNodeGetContent(node_);
-  std::string out = Str(c);
-  xmlFree(c);
+  // The text and CDATA nodes below, in document order; an entity reference
+  // is not followed, so the text is never longer than the document's own.
+  std::string out;
+  const xmlNode* n = node_;
+  while (n != nullptr) {
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+      out += Str(n->content);
+    } else if (n->type == XML_ELEMENT_NODE && n->children != nullptr) {
+      n = n->children;
+      continue;
+    }
+    while (n != node_ && n->next == nullptr) n = n->parent;
+    n = n == node_ ? nullptr : n->next;
+  }
   return out;
 }
 

@@ -1,11 +1,11 @@
 // xml::Document and xml::Node: a parsed XML document, read through libxml2.
 //
-// Parsing never reaches outside the bytes it is given: no network, no
-// external entities, no external DTD subset (every outside load is
-// refused while a document is parsed), and entity references are not
-// substituted, so an external entity reads as empty text. Internal
-// entities keep their text. libxml2's own limits (nesting depth, entity
-// amplification) make a hostile document fail to parse.
+// Parsing never reaches outside the bytes it is given: no network and no
+// outside loads of any kind, and a document with a document type
+// declaration (an internal subset or an external one) is refused, so no
+// entity but the five predefined ones can occur. A node's text is never
+// longer than the document's own. libxml2's own limits (nesting depth)
+// make a hostile document fail to parse.
 //
 // Encoding: a document is read in the encoding it declares (UTF-8 when it
 // declares none). Bytes that are not UTF-8 at all, in a document that
@@ -37,6 +37,10 @@ class Node {
   // The tag name as written: the local name, preceded by the prefix and a
   // colon when the element has one ("dgi:Caratula").
   std::string tag_name() const;
+  // The name without its prefix, and the namespace the element is in
+  // (empty for none).
+  std::string local_name() const;
+  std::string namespace_uri() const;
   // The attribute of that name (without a namespace), or nullopt.
   std::optional<std::string> attribute(std::string_view name) const;
   // All text inside the node, its descendants' included.

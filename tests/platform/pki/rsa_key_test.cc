@@ -43,10 +43,25 @@ TEST_F(RsaKeyTest, AProtectedKeyNeedsItsPasswordAndIsNeverPromptedFor) {
   EXPECT_EQ(LastErrorCode(), ErrorCode::kCannotRead);
 }
 
+TEST_F(RsaKeyTest, SameKeyPairsTheHalvesOfOneKeyOnly) {
+  std::optional<std::string> priv = ReadPrivateKeyInfo(Path("key-plain.pem"));
+  std::optional<std::string> pub = ReadPublicKey(Path("public.pem"));
+  std::optional<std::string> other = PublicKeyFromCertificateFile(Path("norut.pem"));
+  ASSERT_TRUE(priv && pub && other) << LastErrorText();
+  EXPECT_EQ(KeyBits(*priv), 2048);
+  EXPECT_EQ(KeyBits(*pub), 2048);
+  EXPECT_TRUE(SameKey(*priv, *pub));
+  EXPECT_TRUE(SameKey(*pub, *priv));
+  EXPECT_FALSE(SameKey(*priv, *other));
+  EXPECT_FALSE(SameKey(*priv, "garbage"));
+  EXPECT_FALSE(SameKey("", ""));
+}
+
 TEST_F(RsaKeyTest, TextsThatAreNoKeyString) {
   EXPECT_EQ(KeyBytes(""), 0);
   EXPECT_EQ(KeyBytes("RSA-PUBLIC:AAAA"), 0);
   EXPECT_EQ(KeyBytes("garbage"), 0);
+  EXPECT_EQ(KeyBits("garbage"), 0);
   std::optional<std::string> pub = ReadPublicKey(Path("public.pem"));
   ASSERT_TRUE(pub);
   EXPECT_EQ(SignSha1(*pub, "x"), std::nullopt);  // a public key cannot sign

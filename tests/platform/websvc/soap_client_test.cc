@@ -57,13 +57,57 @@ TEST(SoapClientTest, PostsTheEnvelopeWithItsHeadersAndReturnsTheAnswer) {
   EXPECT_EQ(got[0].body, "<s:Envelope>Pe\xC3\xB1" "a</s:Envelope>");
 }
 
-TEST(SoapClientTest, AFaultIsAnAnswerToo) {
-  LoopbackServer server(Answer("<Fault/>", 500, "Internal Server Error"));
+const char kFault11[] =
+    "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+    "<s:Fault><faultcode>s:Client</faultcode><faultstring>Firma no v\xC3\xA1lida</faultstring></s:Fault>"
+    "</s:Body></s:Envelope>";
+const char kFault12[] =
+    "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault>"
+    "<env:Code><env:Value>env:Sender</env:Value></env:Code></env:Fault></env:Body></env:Envelope>";
+
+struct StatusCase {
+  const char* what;
+  int status;
+  const char* reason;
+  const char* body;
+  bool answer;  // the body comes back as the answer
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.what; }
+
+class StatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusTest, OnlyASuccessOrASoapFaultIsAnAnswer) {
+  const StatusCase& c = GetParam();
+  LoopbackServer server(Answer(c.body, c.status, c.reason));
+  ASSERT_TRUE(server.ok()) << server.error();
   SoapResponse r = Client()->Post(Request(server.Url()));
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.status, 500);
-  EXPECT_EQ(r.body, "<Fault/>");
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.ok, c.answer) << r.error;
+  if (c.answer) {
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.error, "");
+  } else {
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(r.error, "HTTP status " + std::to_string(c.status));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusTest, ::testing::Values(
+    StatusCase{"ok", 200, "OK", "<answer/>", true},
+    StatusCase{"accepted", 202, "Accepted", "<answer/>", true},
+    StatusCase{"found", 302, "Found", "<html>moved</html>", false},
+    StatusCase{"not found", 404, "Not Found", "<html>no such service</html>", false},
+    StatusCase{"SOAP 1.1 fault", 500, "Internal Server Error", kFault11, true},
+    StatusCase{"SOAP 1.2 fault", 500, "Internal Server Error", kFault12, true},
+    StatusCase{"error page", 500, "Internal Server Error", "<html>error</html>", false},
+    StatusCase{"envelope without a fault", 500, "Internal Server Error",
+               "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><x/></s:Body>"
+               "</s:Envelope>", false},
+    StatusCase{"fault outside an envelope", 500, "Internal Server Error", "<Fault/>", false},
+    StatusCase{"fault of a 400", 400, "Bad Request", kFault11, false},
+    StatusCase{"fault in another namespace", 500, "Internal Server Error",
+               "<s:Envelope xmlns:s=\"urn:other\"><s:Body><s:Fault/></s:Body></s:Envelope>", false}));
 
 TEST(SoapClientTest, RedirectsAreNotFollowed) {
   LoopbackServer target(Answer("moved here"));
@@ -71,9 +115,47 @@ TEST(SoapClientTest, RedirectsAreNotFollowed) {
   moved.extra_headers = {"Location: " + target.Url()};
   LoopbackServer server(moved);
   SoapResponse r = Client()->Post(Request(server.Url()));
+  EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.status, 302);
   EXPECT_EQ(r.body, "");
   EXPECT_TRUE(target.Requests(1, 300).empty());
+}
+
+struct PlainCase {
+  const char* url;
+  bool refused;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.url; }
+
+class PlainHttpTest : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainHttpTest, IsSpokenOnlyToALoopbackAddress) {
+  // Port 1: nothing listens on loopback, so a call let through fails to connect.
+  const PlainCase& c = GetParam();
+  SoapResponse r = Client("", 1000)->Post(Request(c.url));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error.starts_with("Plain http is not allowed"), c.refused) << r.error;
+  TransportOptions allowed;
+  allowed.allow_plain_http = true;
+  allowed.connect_timeout_ms = 200;
+  allowed.timeout_ms = 500;
+  EXPECT_FALSE(SoapClient::Create(allowed)->Post(Request(c.url)).error.starts_with("Plain http"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainHttpTest, ::testing::Values(
+    PlainCase{"http://127.0.0.1:1/", false},
+    PlainCase{"http://127.9.8.7:1/", false},
+    PlainCase{"http://[::1]:1/", false},
+    PlainCase{"http://192.0.2.1:1/", true},
+    PlainCase{"HTTP://192.0.2.1:1/", true},
+    PlainCase{"http://localhost:1/", true},
+    PlainCase{"http://127.0.0.1.example.invalid:1/", true},
+    PlainCase{"http://[::2]:1/", true}));
+
+TEST(SoapClientTest, AnEndpointThatIsNoUrlSendsNothing) {
+  EXPECT_EQ(Client()->Post(Request("no url at all")).error, "Invalid endpoint");
+  EXPECT_EQ(Client()->Post(Request("http://")).error, "Invalid endpoint");
 }
 
 TEST(SoapClientTest, TlsNeedsTheServersCertificateAuthority) {

@@ -51,10 +51,12 @@ TEST(XmlDocument, ChildNodesOfEveryKindInOrder) {
 }
 
 TEST(XmlDocument, TextHoldsTheDescendantsText) {
-  auto doc = MustParse("<r><a>one<b>two</b><![CDATA[<three>]]>&amp;&#243;</a><e></e></r>");
+  auto doc = MustParse("<r><a>one<b>two<!--no--></b><?pi no?><![CDATA[<three>]]>&amp;&#243;<c><d>4</d></c>5</a>"
+                       "<e></e></r>");
   ASSERT_TRUE(doc);
   std::vector<Node> kids = Elements(doc->root());
-  EXPECT_EQ(kids[0].text(), "onetwo<three>&\xc3\xb3");
+  EXPECT_EQ(kids[0].text(), "onetwo<three>&\xc3\xb3" "45");
+  EXPECT_EQ(kids[0].child(0).text(), "one");
   EXPECT_EQ(kids[1].text(), "");
 }
 
@@ -81,6 +83,13 @@ TEST(XmlDocument, NestingBeyondTheParserLimitDoesNotParse) {
   EXPECT_EQ(Document::Parse(deep), nullptr);
 }
 
+// Refused, with the reason said.
+void ExpectRefused(const std::string& bytes) {
+  std::string error;
+  EXPECT_EQ(Document::Parse(bytes, &error), nullptr) << bytes.substr(0, 80);
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(XmlDocument, EntityAmplificationDoesNotParse) {
   std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
   std::string prev = "a";
@@ -92,7 +101,24 @@ TEST(XmlDocument, EntityAmplificationDoesNotParse) {
     prev = name;
   }
   doc += "]><r>&" + prev + ";</r>";
-  EXPECT_EQ(Document::Parse(doc), nullptr);
+  ExpectRefused(doc);
+}
+
+TEST(XmlDocument, OneLargeEntityReferencedManyTimesDoesNotParse) {
+  // Within libxml2's amplification limit, but its text would be 400 MB.
+  std::string doc = "<!DOCTYPE r [<!ENTITY big \"" + std::string(20'000, 'x') + "\">]><r>";
+  for (int i = 0; i < 20'000; ++i) doc += "<a>&big;</a>";
+  ExpectRefused(doc + "</r>");
+}
+
+TEST(XmlDocument, AnyDocumentTypeDeclarationIsRefused) {
+  for (const char* bad : {"<!DOCTYPE r><r/>", "<!DOCTYPE r []><r>t</r>",
+                          "<!DOCTYPE r [<!ELEMENT r (#PCDATA)>]><r>t</r>",
+                          "<?xml version=\"1.0\"?>\n<!DOCTYPE r PUBLIC \"-//X//Y//EN\" \"r.dtd\"><r/>"}) {
+    ExpectRefused(bad);
+  }
+  // An entity without a declaration is no entity.
+  ExpectRefused("<r>&undeclared;</r>");
 }
 
 class XmlOutside : public ::testing::Test {
@@ -106,30 +132,38 @@ class XmlOutside : public ::testing::Test {
 
 TEST_F(XmlOutside, ExternalEntityIsNotFetched) {
   const std::string secret = Put("secret.txt", "SECRET");
-  auto doc = MustParse("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
-                       secret + "\"><!ENTITY i \"inner\">]><r><a>&x;</a><b>&i;</b></r>");
-  ASSERT_TRUE(doc);
-  std::vector<Node> kids = Elements(doc->root());
-  EXPECT_EQ(kids[0].text(), "");
-  EXPECT_EQ(kids[1].text(), "inner");
-  EXPECT_EQ(doc->root().text().find("SECRET"), std::string::npos);
+  std::string error;
+  EXPECT_EQ(Document::Parse("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret +
+                                "\"><!ENTITY i \"inner\">]><r><a>&x;</a><b>&i;</b></r>",
+                            &error),
+            nullptr);
+  EXPECT_EQ(error.find("SECRET"), std::string::npos);
 }
 
 TEST_F(XmlOutside, ExternalDtdIsNotLoaded) {
   const std::string dtd = Put("ext.dtd", "<!ENTITY e \"LOADED\"><!ATTLIST r d CDATA \"DEFAULT\">");
-  auto doc = MustParse("<!DOCTYPE r SYSTEM \"" + dtd + "\"><r>&e;</r>");
-  ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->root().text(), "");
-  EXPECT_EQ(doc->root().attribute("d"), std::nullopt);
+  ExpectRefused("<!DOCTYPE r SYSTEM \"" + dtd + "\"><r>&e;</r>");
+  ExpectRefused("<!DOCTYPE r SYSTEM \"" + dtd + "\"><r/>");
 }
 
 TEST_F(XmlOutside, NetworkReferencesAreNotFollowed) {
   // Port 9 on loopback: nothing listens, and nothing may be asked.
-  auto doc = MustParse(
+  ExpectRefused(
       "<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/x.dtd\" [<!ENTITY n SYSTEM "
       "\"http://127.0.0.1:9/n\">]><r>&n;</r>");
+}
+
+TEST(XmlDocument, ElementsKnowTheirLocalNameAndNamespace) {
+  auto doc = MustParse("<s:E xmlns:s=\"urn:s\"><s:B><F xmlns=\"urn:d\"/><G/></s:B></s:E>");
   ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->root().text(), "");
+  const Node root = doc->root();
+  EXPECT_EQ(root.local_name(), "E");
+  EXPECT_EQ(root.namespace_uri(), "urn:s");
+  const std::vector<Node> inner = Elements(Elements(root)[0]);
+  ASSERT_EQ(inner.size(), 2u);
+  EXPECT_EQ(inner[0].local_name(), "F");
+  EXPECT_EQ(inner[0].namespace_uri(), "urn:d");
+  EXPECT_EQ(inner[1].namespace_uri(), "");
 }
 
 TEST(XmlDocument, DeclaredEncodingsAreRead) {

@@ -1,6 +1,6 @@
 // Xsdt's XML writing: ToXml and ToString over the member walk.
-#include "einvoice/sdt_value_text.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_value_text.h"
+#include "einvoice/types/xsdt.h"
 #include "platform/runtime/text.h"
 #include "platform/xml/xml_writer.h"
 

@@ -1,10 +1,10 @@
 // Xsdt's XML reading: FromXml and FromNode.
 #include <filesystem>
 
-#include "einvoice/sdt_data_format.h"
-#include "einvoice/sdt_types.h"
-#include "einvoice/sdt_value_text.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_data_format.h"
+#include "einvoice/types/sdt_types.h"
+#include "einvoice/types/sdt_value_text.h"
+#include "einvoice/types/xsdt.h"
 #include "platform/runtime/text.h"
 #include "platform/xml/xml_document.h"
 

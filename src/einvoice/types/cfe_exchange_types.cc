@@ -5,7 +5,7 @@
 // Element names and their order follow EnvioCFE.xsd,
 // EnvioCFE_entreEmpresas.xsd, ACKSobre.xsd, ACKCFE_DGI.xsd and
 // ReporteDiarioCFE.xsd.
-#include "einvoice/sdt_catalogue.h"
+#include "einvoice/types/sdt_catalogue.h"
 
 namespace einvoice {
 

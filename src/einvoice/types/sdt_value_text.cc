@@ -1,4 +1,4 @@
-#include "einvoice/sdt_value_text.h"
+#include "einvoice/types/sdt_value_text.h"
 
 #include <algorithm>
 #include <charconv>

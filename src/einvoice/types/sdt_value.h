@@ -3,8 +3,8 @@
 // no value at all), a data type, or a collection. Data types and
 // collections are held by shared reference: a value copied still names
 // the same object, as an object reference does.
-#ifndef EINVOICE_SDT_VALUE_H_
-#define EINVOICE_SDT_VALUE_H_
+#ifndef EINVOICE_TYPES_SDT_VALUE_H_
+#define EINVOICE_TYPES_SDT_VALUE_H_
 
 #include <memory>
 #include <variant>
@@ -43,4 +43,4 @@ class SdtValue {
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_VALUE_H_
+#endif  // EINVOICE_TYPES_SDT_VALUE_H_

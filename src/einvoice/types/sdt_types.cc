@@ -1,13 +1,13 @@
-#include "einvoice/sdt_types.h"
+#include "einvoice/types/sdt_types.h"
 
-#include "einvoice/xml_names.h"
+#include "einvoice/types/xml_names.h"
 #include "platform/runtime/text.h"
 
 namespace einvoice {
 
 SdtTypes::SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files,
-                   const InvoiceSettings& settings)
-    : tables_(tables), files_(files), settings_(settings) {}
+                   const TypeNamespaces& namespaces)
+    : tables_(tables), files_(files), namespaces_(namespaces) {}
 
 void SdtTypes::AddClasses(const std::vector<SdtClassDef>& defs) {
   for (const SdtClassDef& d : defs) classes_[runtime::ToLowerAscii(d.name)] = &d;
@@ -45,9 +45,9 @@ std::shared_ptr<Xsdt> SdtTypes::MakeWithRows(const SdtClassDef& def) const {
 
 std::string SdtTypes::NamespaceOf(const SdtClassDef& def) const {
   switch (def.ns) {
-    case SdtNamespace::kCfe: return settings_.cfe_namespace;
+    case SdtNamespace::kCfe: return namespaces_.cfe_namespace;
     case SdtNamespace::kDsig: return std::string(xmlns::kDsig);
-    case SdtNamespace::kWs: return settings_.ws_namespace;
+    case SdtNamespace::kWs: return namespaces_.ws_namespace;
     case SdtNamespace::kText: return def.ns_text;
     case SdtNamespace::kNone: break;
   }

@@ -26,8 +26,8 @@
 //
 // An element name as long as its column (30) is a name cut short: an
 // element whose name begins with it pairs with it when read.
-#ifndef EINVOICE_SDT_DATA_FORMAT_H_
-#define EINVOICE_SDT_DATA_FORMAT_H_
+#ifndef EINVOICE_TYPES_SDT_DATA_FORMAT_H_
+#define EINVOICE_TYPES_SDT_DATA_FORMAT_H_
 
 #include <array>
 #include <string_view>
@@ -77,4 +77,4 @@ constexpr std::array<Column, kColumns> kLayout = {{
 
 }  // namespace einvoice::sdtdata
 
-#endif  // EINVOICE_SDT_DATA_FORMAT_H_
+#endif  // EINVOICE_TYPES_SDT_DATA_FORMAT_H_

@@ -1,6 +1,6 @@
-#include "einvoice/sdt_data_writer.h"
+#include "einvoice/types/sdt_data_writer.h"
 
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/aside_file.h"
 #include "platform/xbase/environment.h"

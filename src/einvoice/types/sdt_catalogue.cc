@@ -1,6 +1,6 @@
-#include "einvoice/sdt_catalogue.h"
+#include "einvoice/types/sdt_catalogue.h"
 
-#include "einvoice/sdt_types.h"
+#include "einvoice/types/sdt_types.h"
 
 namespace einvoice {
 

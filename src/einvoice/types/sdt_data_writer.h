@@ -4,14 +4,14 @@
 // member, in the order of the class's members, each carrying the
 // member's row fields (sdt_class.h). Tests write tables of their own from
 // records given one by one.
-#ifndef EINVOICE_SDT_DATA_WRITER_H_
-#define EINVOICE_SDT_DATA_WRITER_H_
+#ifndef EINVOICE_TYPES_SDT_DATA_WRITER_H_
+#define EINVOICE_TYPES_SDT_DATA_WRITER_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "einvoice/sdt_class.h"
+#include "einvoice/types/sdt_class.h"
 #include "platform/runtime/file_resolver.h"
 #include "platform/xbase/status.h"
 
@@ -49,4 +49,4 @@ xbase::Status WriteSdtData(const runtime::FileResolver& files, std::string_view 
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_DATA_WRITER_H_
+#endif  // EINVOICE_TYPES_SDT_DATA_WRITER_H_

@@ -15,13 +15,13 @@
 //                outside 1..count
 //   EsNulo()     count is 0 (emptied slots count)
 //   ToString()   the items' elements one after another (xsdt.h)
-#ifndef EINVOICE_SDT_COLLECTION_H_
-#define EINVOICE_SDT_COLLECTION_H_
+#ifndef EINVOICE_TYPES_SDT_COLLECTION_H_
+#define EINVOICE_TYPES_SDT_COLLECTION_H_
 
 #include <string>
 #include <vector>
 
-#include "einvoice/sdt_value.h"
+#include "einvoice/types/sdt_value.h"
 
 namespace xml {
 class Writer;
@@ -73,4 +73,4 @@ class SdtCollection {
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_COLLECTION_H_
+#endif  // EINVOICE_TYPES_SDT_COLLECTION_H_

@@ -1,9 +1,9 @@
-#include "einvoice/sdt_collection.h"
+#include "einvoice/types/sdt_collection.h"
 
 #include <algorithm>
 
-#include "einvoice/sdt_value_text.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_value_text.h"
+#include "einvoice/types/xsdt.h"
 #include "platform/xml/xml_writer.h"
 
 namespace einvoice {

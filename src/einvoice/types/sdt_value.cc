@@ -1,4 +1,4 @@
-#include "einvoice/sdt_value.h"
+#include "einvoice/types/sdt_value.h"
 
 namespace einvoice {
 

@@ -11,8 +11,8 @@
 // a date-time as such a date, a blank or "T", and hh:mm with optional
 // :ss (a fraction of a second and a time zone after it are passed over).
 // Anything else gives the empty date or date-time.
-#ifndef EINVOICE_SDT_VALUE_TEXT_H_
-#define EINVOICE_SDT_VALUE_TEXT_H_
+#ifndef EINVOICE_TYPES_SDT_VALUE_TEXT_H_
+#define EINVOICE_TYPES_SDT_VALUE_TEXT_H_
 
 #include <optional>
 #include <string>
@@ -39,4 +39,4 @@ runtime::DateTime ReadDateTime(std::string_view text);
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_VALUE_TEXT_H_
+#endif  // EINVOICE_TYPES_SDT_VALUE_TEXT_H_

@@ -6,8 +6,8 @@
 // A type made at run time takes its class definition from here and its
 // member rows from the metadata table (sdt_metadata.h), never from the row
 // fields below: those only write the shipped table (sdt_data_writer.h).
-#ifndef EINVOICE_SDT_CLASS_H_
-#define EINVOICE_SDT_CLASS_H_
+#ifndef EINVOICE_TYPES_SDT_CLASS_H_
+#define EINVOICE_TYPES_SDT_CLASS_H_
 
 #include <string>
 #include <vector>
@@ -92,4 +92,4 @@ inline std::vector<SdtMemberDef> Join(std::vector<SdtMemberDef> a,
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_CLASS_H_
+#endif  // EINVOICE_TYPES_SDT_CLASS_H_

@@ -1,7 +1,7 @@
-#include "einvoice/xsdt.h"
+#include "einvoice/types/xsdt.h"
 
-#include "einvoice/sdt_types.h"
-#include "einvoice/sdt_value_text.h"
+#include "einvoice/types/sdt_types.h"
+#include "einvoice/types/sdt_value_text.h"
 #include "platform/runtime/text.h"
 
 namespace einvoice {

@@ -10,8 +10,8 @@
 // The metadata is loaded when a type is made and none is held; a failed
 // load is reported and nothing is kept, so the next Make() tries again.
 // Changes to _sdtdata after a load are not seen until Reset().
-#ifndef EINVOICE_SDT_TYPES_H_
-#define EINVOICE_SDT_TYPES_H_
+#ifndef EINVOICE_TYPES_SDT_TYPES_H_
+#define EINVOICE_TYPES_SDT_TYPES_H_
 
 #include <functional>
 #include <map>
@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "einvoice/invoice_settings.h"
-#include "einvoice/sdt_class.h"
-#include "einvoice/sdt_metadata.h"
-#include "einvoice/xsdt.h"
+#include "einvoice/types/sdt_class.h"
+#include "einvoice/types/sdt_metadata.h"
+#include "einvoice/types/type_namespaces.h"
+#include "einvoice/types/xsdt.h"
 #include "platform/runtime/file_resolver.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/status.h"
@@ -32,10 +32,10 @@ namespace einvoice {
 
 class SdtTypes {
  public:
-  // REQUIRES: `tables`, `files` and `settings` outlive this object and
+  // REQUIRES: `tables`, `files` and `namespaces` outlive this object and
   // every data type it makes.
   SdtTypes(xbase::Environment& tables, const runtime::FileResolver& files,
-           const InvoiceSettings& settings);
+           const TypeNamespaces& namespaces);
   SdtTypes(const SdtTypes&) = delete;
   SdtTypes& operator=(const SdtTypes&) = delete;
 
@@ -75,9 +75,9 @@ class SdtTypes {
   std::map<std::string, const SdtClassDef*> classes_;  // by lower-case name
   std::function<bool()> available_;
   std::unique_ptr<XObjIndex> objidx_;
-  const InvoiceSettings& settings_;
+  const TypeNamespaces& namespaces_;
 };
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_TYPES_H_
+#endif  // EINVOICE_TYPES_SDT_TYPES_H_

@@ -32,18 +32,18 @@
 // cleared first. Element texts are turned into Latin-1.
 //
 // REQUIRES: the SdtTypes that made an object outlives it.
-#ifndef EINVOICE_XSDT_H_
-#define EINVOICE_XSDT_H_
+#ifndef EINVOICE_TYPES_XSDT_H_
+#define EINVOICE_TYPES_XSDT_H_
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "einvoice/sdt_class.h"
-#include "einvoice/sdt_collection.h"
-#include "einvoice/sdt_metadata.h"
-#include "einvoice/sdt_value.h"
+#include "einvoice/types/sdt_class.h"
+#include "einvoice/types/sdt_collection.h"
+#include "einvoice/types/sdt_metadata.h"
+#include "einvoice/types/sdt_value.h"
 #include "platform/runtime/value.h"
 
 namespace xml {
@@ -143,4 +143,4 @@ class Xsdt {
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_XSDT_H_
+#endif  // EINVOICE_TYPES_XSDT_H_

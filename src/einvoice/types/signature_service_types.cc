@@ -2,7 +2,7 @@
 // data element of the tax authority's web-service messages, and the
 // general message, link and login-parameter lists. The signature types
 // write their attributes as elements, under the XML-DSig names.
-#include "einvoice/sdt_catalogue.h"
+#include "einvoice/types/sdt_catalogue.h"
 
 namespace einvoice {
 

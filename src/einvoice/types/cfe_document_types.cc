@@ -3,7 +3,7 @@
 // surcharges, payment means, references, authorisation data and fiscal
 // complement. Element names and their order follow the tax authority's
 // CFEType.xsd.
-#include "einvoice/sdt_catalogue.h"
+#include "einvoice/types/sdt_catalogue.h"
 
 namespace einvoice {
 

@@ -13,8 +13,8 @@
 // trailing blanks. Loading refuses a table that is not the metadata: fewer
 // than 17 columns, a column of the wrong kind, or a name in columns 12 and
 // 13 that no XML element can carry.
-#ifndef EINVOICE_SDT_METADATA_H_
-#define EINVOICE_SDT_METADATA_H_
+#ifndef EINVOICE_TYPES_SDT_METADATA_H_
+#define EINVOICE_TYPES_SDT_METADATA_H_
 
 #include <map>
 #include <memory>
@@ -64,4 +64,4 @@ class XObjIndex {
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_METADATA_H_
+#endif  // EINVOICE_TYPES_SDT_METADATA_H_

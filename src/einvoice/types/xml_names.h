@@ -1,8 +1,8 @@
 // The W3C and OASIS identifiers the signed and encrypted messages name.
 // These are fixed by their standards; the tax authority's own namespaces
-// are settings (invoice_settings.h).
-#ifndef EINVOICE_XML_NAMES_H_
-#define EINVOICE_XML_NAMES_H_
+// are settings (type_namespaces.h).
+#ifndef EINVOICE_TYPES_XML_NAMES_H_
+#define EINVOICE_TYPES_XML_NAMES_H_
 
 #include <string_view>
 
@@ -29,4 +29,4 @@ constexpr std::string_view kBase64Binary =
 
 }  // namespace einvoice::xmlns
 
-#endif  // EINVOICE_XML_NAMES_H_
+#endif  // EINVOICE_TYPES_XML_NAMES_H_

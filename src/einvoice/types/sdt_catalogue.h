@@ -1,12 +1,12 @@
 // The catalogue of the library's 117 data types, in three groups, and the
 // metadata records the shipped _sdtdata table is written from.
-#ifndef EINVOICE_SDT_CATALOGUE_H_
-#define EINVOICE_SDT_CATALOGUE_H_
+#ifndef EINVOICE_TYPES_SDT_CATALOGUE_H_
+#define EINVOICE_TYPES_SDT_CATALOGUE_H_
 
 #include <vector>
 
-#include "einvoice/sdt_class.h"
-#include "einvoice/sdt_data_writer.h"
+#include "einvoice/types/sdt_class.h"
+#include "einvoice/types/sdt_data_writer.h"
 
 namespace einvoice {
 
@@ -26,4 +26,4 @@ std::vector<SdtDataRecord> CatalogueRecords();
 
 }  // namespace einvoice
 
-#endif  // EINVOICE_SDT_CATALOGUE_H_
+#endif  // EINVOICE_TYPES_SDT_CATALOGUE_H_

@@ -1,6 +1,6 @@
-#include "einvoice/sdt_metadata.h"
+#include "einvoice/types/sdt_metadata.h"
 
-#include "einvoice/sdt_data_format.h"
+#include "einvoice/types/sdt_data_format.h"
 #include "platform/runtime/text.h"
 #include "platform/xml/xml_writer.h"
 
