@@ -1,19 +1,30 @@
-// The index rebuild over a whole database: chkindx in rebuild mode over
-// every table that has an index program, each holding the same number of
-// generated records (1 in 50 marked deleted); then one table of many
-// records with all its tags.
+// The index rebuild: chkindx in rebuild mode over tables that have an index
+// program, each holding the same number of generated records (1 in 50
+// marked deleted).
 //
-//   index_rebuild_bench [records per table] [big table] [big records] [runs]
-//                        (defaults 10,000, DEUDOR, 1,000,000 and 1)
+//   index_rebuild_bench [records per table] [upper|lower] [tables] [runs]
+//                       [preparers]
+//                        (defaults 10,000, upper, all, 3 and the program's)
+//
+// `tables` is "all" (every table with an index program), a number N (the N
+// tables with the most tags) or a table's name; the programs of the other
+// tables do nothing. With "lower" every file of the database carries its
+// name in lower case, as the tables of many a user's directory do.
+// `preparers` is how many index files are written aside and flushed side
+// by side on the commit queue (0: one after another, on the queue's one
+// thread).
 //
 // The tables are made by reorg::MakeIndexedTable: from their definitions,
-// and from their keys where no create program makes them. Each
-// database is made first and indexed once, outside the measured run, so
-// that the run erases and rebuilds every index file as it would on a
-// user's database. Prints the wall and processor time of each run and the
-// peak resident memory of the second.
+// and from their keys where no create program makes them. Each database is
+// made first and indexed once, outside the measured runs, so that each run
+// erases and rebuilds every index file as it would on a user's database.
+// Prints per run the wall and processor time, the time in each kind of file
+// call (flushes on any thread: the commit queue's too), the directory reads
+// for lookups ignoring case and the peak resident memory.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +33,8 @@
 #include <vector>
 
 #include "bench_figures.h"
+#include "platform/runtime/commit_queue.h"
+#include "platform/runtime/file_resolver.h"
 #include "platform/runtime/program_names.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
@@ -49,10 +62,6 @@ bool Check(const xbase::Status& s, const std::string& what) {
   return false;
 }
 
-bool Fill(xbase::Environment& env, const catalog::IndexDefinition& index, long records) {
-  return Check(reorg::MakeIndexedTable(env, index, records), index.table);
-}
-
 struct Run {
   double wall = 0, cpu = 0;
   long messages = 0;
@@ -71,29 +80,48 @@ Run Rebuild(runtime::Runtime& rt, long* messages) {
   return run;
 }
 
-void Report(const char* what, const Run& first, const Run& second) {
-  std::printf("%s\n  first build   %.3f s wall, %.3f s cpu\n", what, first.wall, first.cpu);
-  std::printf("  rebuild       %.3f s wall, %.3f s cpu, %ld messages, peak %ld MB%s\n", second.wall,
-              second.cpu, second.messages, PeakMegabytes(), first.ok && second.ok ? "" : "  FAILED");
+// Every file of `dir` renamed to its name in lower case.
+void LowerCaseNames(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::filesystem::rename(e.path(), dir / n);
+  }
+}
+
+// The tables that `which` names among `all`.
+std::vector<const catalog::IndexDefinition*> Chosen(
+    const std::vector<const catalog::IndexDefinition*>& all, const std::string& which) {
+  if (which == "all") return all;
+  std::vector<const catalog::IndexDefinition*> out;
+  if (!which.empty() && std::isdigit(static_cast<unsigned char>(which[0]))) {
+    out = all;
+    std::stable_sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
+      return a->tags.size() > b->tags.size();
+    });
+    out.resize(std::min(out.size(), static_cast<size_t>(std::atol(which.c_str()))));
+    return out;
+  }
+  for (const catalog::IndexDefinition* d : all)
+    if (d->table == which) out.push_back(d);
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::atol(argv[1]) : 10'000;
-  const std::string big_table = argc > 2 ? argv[2] : "DEUDOR";
-  const long big_records = argc > 3 ? std::atol(argv[3]) : 1'000'000;
-  const int runs = argc > 4 ? std::atoi(argv[4]) : 1;
-  const std::filesystem::path root =
+  const bool lower = argc > 2 && std::string(argv[2]) == "lower";
+  const std::string which = argc > 3 ? argv[3] : "all";
+  const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+  if (argc > 5) runtime::SetCommitPreparers(static_cast<unsigned>(std::atoi(argv[5])));
+  const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("index-rebuild-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   bool ok = true;
-
-  const std::vector<const catalog::IndexDefinition*> all = reorg::AllIndexDefinitions();
-
-  for (int pass = 0; pass < 2 && ok; ++pass) {
-    const bool whole = pass == 0;
-    const std::filesystem::path dir = root / (whole ? "whole" : "big");
-    std::filesystem::create_directories(dir);
+  {
+    const std::vector<const catalog::IndexDefinition*> all = reorg::AllIndexDefinitions();
+    const std::vector<const catalog::IndexDefinition*> chosen = Chosen(all, which);
     runtime::Runtime rt(dir);
     testsupport::ReorgRun run(rt);
     xbase::Environment* env = &run.env();
@@ -107,40 +135,42 @@ int main(int argc, char** argv) {
     reorg::RegisterIndexDrivers(ctx);
 
     Clock::time_point t = Clock::now();
-    long total = 0;
+    size_t tags = 0;
     for (const catalog::IndexDefinition* d : all) {
-      if (whole) {
-        ok = ok && Fill(*env, *d, records);
-        total += records;
-      } else if (d->table == big_table) {
-        ok = ok && Fill(*env, *d, big_records);
-        total += big_records;
+      if (std::find(chosen.begin(), chosen.end(), d) != chosen.end()) {
+        ok = ok && Check(reorg::MakeIndexedTable(*env, *d, records), d->table);
+        tags += d->tags.size();
       } else {
-        // Only the big table is rebuilt.
         rt.registry().Register("", d->program, [](runtime::Args) { return Value(); });
       }
     }
-    if (!ok) break;
+    ok = ok && Rebuild(rt, &messages).ok;
+    if (ok && lower) {
+      ok = Check(env->CloseAll(), "close");
+      LowerCaseNames(dir);
+    }
     uintmax_t bytes = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) bytes += e.file_size();
-    std::printf("%s: %ld records (%.0f MB) made in %.1f s\n",
-                whole ? "whole database" : big_table.c_str(), total, bytes / 1e6, Seconds(t));
-    const Run first = Rebuild(rt, &messages);
-    ok = first.ok;
+    std::printf("%zu tables of %ld records, %zu tags, %s-case names (%.0f MB), made in %.1f s\n",
+                chosen.size(), records, tags, lower ? "lower" : "upper", bytes / 1e6, Seconds(t));
+
     for (int i = 0; i < runs && ok; ++i) {
       ResetPeak();
       bench::TimingFileSystem files;
       runtime::SetFileSystem(&files);
-      const Run again = Rebuild(rt, &messages);
+      const size_t reads = runtime::DirectoryReads();
+      const Run r = Rebuild(rt, &messages);
       runtime::SetFileSystem(nullptr);
-      ok = again.ok;
-      Report(whole ? "whole database" : big_table.c_str(), first, again);
+      ok = r.ok;
       const std::vector<bench::Event>& e = files.events();
-      std::printf("  of which      open/close %.3f s, write %.3f s, flush %.3f s, rename/remove %.3f s\n",
+      std::printf("  rebuild  %.3f s wall, %.3f s cpu, %ld messages, peak %ld MB%s\n", r.wall, r.cpu,
+                  r.messages, PeakMegabytes(), ok ? "" : "  FAILED");
+      std::printf("    open/close %.3f s, write %.3f s, flush %.3f s, rename/remove %.3f s; "
+                  "%zu directory reads\n",
                   bench::SecondsIn(e, "oc"), bench::SecondsIn(e, "wt"), bench::SecondsIn(e, "sd"),
-                  bench::SecondsIn(e, "rx"));
+                  bench::SecondsIn(e, "rx"), runtime::DirectoryReads() - reads);
     }
   }
-  std::filesystem::remove_all(root);
+  std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

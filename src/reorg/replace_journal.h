@@ -19,15 +19,13 @@
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/file_resolver.h"
+#include "platform/runtime/rename_journal.h"
 
 namespace reorg {
 
 constexpr std::string_view kReplaceJournal = "TZREORG.JNL";
 
-struct Rename {
-  std::string from;
-  std::string to;
-};
+using runtime::Rename;
 
 runtime::MaybeError WriteReplaceJournal(const runtime::FileResolver& files,
                                         const std::vector<Rename>& renames);
@@ -36,8 +34,7 @@ runtime::MaybeError WriteReplaceJournal(const runtime::FileResolver& files,
 runtime::MaybeError ReadReplaceJournal(const runtime::FileResolver& files,
                                        std::vector<Rename>* renames);
 // Makes each rename whose source is still there (the others are made).
-runtime::MaybeError CompleteRenames(const runtime::FileResolver& files,
-                                    const std::vector<Rename>& renames);
+using runtime::CompleteRenames;
 
 }  // namespace reorg
 

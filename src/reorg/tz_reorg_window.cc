@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ui/key_codes.h"
 #include "platform/ui/look.h"
 #include "reorg/reorg_text.h"
 
@@ -37,6 +38,19 @@ void TzReorgWindow::Build() {
   });
   // Destroy: however the form goes, the window ends.
   f.set_destroy_handler([this] { Ended(); });
+  // Its members do not follow a change of size.
+  f.FixSize();
+  // Enter that no button takes presses Execute; Escape is Cancel (or Exit).
+  f.set_key_handler([this](int code) {
+    if (form_ == nullptr) return false;
+    if (code == ui::key::kEnter) return form_->Click(kExecuteMember);
+    if (code == ui::key::kEscape && state_.CanRelease() && form_->Enabled(kCancelMember)) {
+      ReleaseAll();
+      return true;
+    }
+    return false;
+  });
+  f.Focus(kExecuteMember);
 }
 
 void TzReorgWindow::Show() {
@@ -114,6 +128,8 @@ void TzReorgWindow::Show(const ReorgWindowState& state) {
   form_->SetText(kCancelMember, std::string(state.cancel_caption()));
   const bool final_state =
       state.state() == WindowState::kFailed || state.state() == WindowState::kDone;
+  // The way out has the keyboard once the road is over.
+  if (final_state) form_->Focus(kCancelMember);
   if (desktop_.unattended() && final_state) {
     std::fprintf(stdout, "%s\n", status.c_str());
     std::fflush(stdout);

@@ -9,8 +9,9 @@
 //
 // Execute runs the road of the window's type (ReorgRoad) inside its click
 // handler; meanwhile the form is busy: it takes no input, a close request
-// waits until the road has returned, and so does a shutdown request (it is
-// held and passed on afterwards). Cancel, the close box outside a road and
+// waits until the road has returned, and so does the screen's close box (it
+// is held and passed on afterwards). A shutdown signal ends the run at once
+// at the road's next statement (ui::Desktop::set_stop_request). Cancel, the close box outside a road and
 // the form's release by anyone end the window (ReleaseAll).
 //
 // A run that ends at once inside a road (runtime::RunEnded) is held: the

@@ -11,7 +11,9 @@ namespace {
 
 ui::CharWindowSpec CommandWindowSpec(const ui::Screen& screen) {
   ui::CharWindowSpec spec;
-  spec.rows = 2;
+  // The answer on the first row, the field on the second with room for
+  // its frame below.
+  spec.rows = 3;
   spec.cols = 72;
   spec.row = std::max(1.0, screen.rows() - 5.0);
   spec.col = 1;
@@ -43,8 +45,9 @@ std::string TzCommand(System& system, const std::function<int()>& use_interprete
   if (!use_interpreter || use_interpreter() == 0) return {};
   ui::CharWindows& windows = system.desktop().windows();
   const ui::CharWindowSpec spec = CommandWindowSpec(system.desktop().screen());
+  const ui::FieldItem field{1, 1, 66, 254, /*upper=*/false};
   windows.Define(kCommandWindow, spec);
-  windows.AddField(kCommandWindow, ui::FieldItem{1, 1, 66, 254, /*upper=*/false});
+  windows.AddField(kCommandWindow, field);
   windows.Activate(kCommandWindow, /*show=*/true);
   std::string answer(kCommandQuit);
   for (;;) {
@@ -59,10 +62,11 @@ std::string TzCommand(System& system, const std::function<int()>& use_interprete
       answer = command;
       break;
     }
-    // The answer on the window's first row; the field stays below it.
-    windows.Define(kCommandWindow, spec);
+    // The answer on the window's first row; the field back below it.
+    windows.Clear(kCommandWindow);
     windows.Activate(kCommandWindow, /*show=*/true);
     windows.WriteLine(command == kCommandHelp ? HelpLine(system) : std::string(kCommandUnknown));
+    windows.AddField(kCommandWindow, field);
   }
   windows.Release(kCommandWindow);
   return answer;

@@ -28,7 +28,10 @@ namespace shell {
 class System {
  public:
   System(runtime::Runtime& rt, xbase::Environment& tables, ui::Desktop& desktop)
-      : rt_(rt), tables_(tables), desktop_(desktop), current_(&tables), display_(*this) {}
+      : rt_(rt), tables_(tables), desktop_(desktop), current_(&tables), display_(*this) {
+    // A shutdown signal while a program works ends the run at its next statement.
+    desktop_.set_stop_request([&rt] { rt.dispatcher().RequestStop(); });
+  }
   System(const System&) = delete;
   System& operator=(const System&) = delete;
 

@@ -11,8 +11,8 @@ void TzErrmw(System& system, const runtime::Value& value) {
   if (!text) {
     runtime::BadArgument(system.rt().dispatcher());
   }
-  const std::string title = system.desktop().TitleOf(system.desktop().WindowOnTop());
-  system.rt().prompter().Message(title, *text, runtime::BoxIcon::kExclamation);
+  system.rt().prompter().Message(system.desktop().TitleOnTop(), *text,
+                                 runtime::BoxIcon::kExclamation);
 }
 
 }  // namespace shell

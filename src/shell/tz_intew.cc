@@ -1,8 +1,11 @@
 #include "shell/tz_intew.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/runtime/text.h"
+#include "platform/ui/font_metrics.h"
 #include "shell/system.h"
 #include "shell/tz_bordw.h"
 #include "shell/tz_errmw.h"
@@ -16,29 +19,50 @@ namespace {
 
 const ui::FontSpec kHeadingFont{"MS Sans Serif", 10, /*bold=*/true};
 
+// The width of `text` in `font`, in columns of the help window's own font
+// (the columns that texts are placed in).
+double WindowColumns(std::string_view text, const ui::FontSpec& font) {
+  return ui::TextColumns(text, font) * ui::Measure(font).average_char_width /
+         ui::Measure(kGreyWindowFont).average_char_width;
+}
+
 void DefineHelpWindow(System& system, Language language) {
   ui::Desktop& desktop = system.desktop();
   ui::CharWindows& windows = desktop.windows();
+  auto text = [&](const Texts& t) { return std::string(t.In(language)); };
+  // The right column starts after the widest left text, as the font in use
+  // measures it; the window grows when the right column needs it.
+  constexpr double kLeft = 3, kGap = 3;
+  double left_width = WindowColumns(text(kHelpTexts.left_heading), kHeadingFont);
+  for (const Texts& t : kHelpTexts.left) {
+    left_width = std::max(left_width, WindowColumns(text(t), kGreyWindowFont));
+  }
+  const double right_col = std::ceil(kLeft + left_width + kGap);
+  double right_width = WindowColumns(text(kHelpTexts.right_heading), kHeadingFont);
+  for (const Texts* t : {&kHelpTexts.right[0], &kHelpTexts.right[1], &kHelpTexts.right[2],
+                         &kHelpTexts.right4_line1, &kHelpTexts.right4_line2}) {
+    right_width = std::max(right_width, WindowColumns(text(*t), kGreyWindowFont));
+  }
+  const double cols = std::max(kHelpCols, std::ceil(right_col + right_width + kLeft));
   DefineFramedWindow(system, kWaitWindow, desktop.screen().rows() / 2.0 - 6,
-                     desktop.screen().cols() / 2.0 - 35, kHelpRows, kHelpCols);
+                     desktop.screen().cols() / 2.0 - 35 - (cols - kHelpCols) / 2, kHelpRows, cols);
 
-  auto say = [&](double row, double col, const Texts& text, const ui::FontSpec& font) {
-    windows.Say(kWaitWindow, ui::TextItem{row, col, std::string(text.In(language)), font});
+  auto say = [&](double row, double col, const Texts& t, const ui::FontSpec& font) {
+    windows.Say(kWaitWindow, ui::TextItem{row, col, text(t), font});
   };
-  constexpr double kLeft = 3, kRight = 45;
   say(1.5, kLeft, kHelpTexts.left_heading, kHeadingFont);
-  say(1.5, kRight, kHelpTexts.right_heading, kHeadingFont);
+  say(1.5, right_col, kHelpTexts.right_heading, kHeadingFont);
   const double rows[] = {3.5, 5, 6.5, 8};
   for (size_t i = 0; i < kHelpTexts.left.size(); ++i) {
     say(rows[i], kLeft, kHelpTexts.left[i], kGreyWindowFont);
   }
   for (size_t i = 0; i < kHelpTexts.right.size(); ++i) {
-    say(rows[i], kRight, kHelpTexts.right[i], kGreyWindowFont);
+    say(rows[i], right_col, kHelpTexts.right[i], kGreyWindowFont);
   }
-  say(rows[3], kRight, kHelpTexts.right4_line1, kGreyWindowFont);
-  say(rows[3] + 1, kRight, kHelpTexts.right4_line2, kGreyWindowFont);
+  say(rows[3], right_col, kHelpTexts.right4_line1, kGreyWindowFont);
+  say(rows[3] + 1, right_col, kHelpTexts.right4_line2, kGreyWindowFont);
   windows.AddButtons(kWaitWindow,
-                     ui::ButtonsItem{11, kHelpCols / 2 - 4, {std::string(kHelpTexts.button.In(language))}, 1});
+                     ui::ButtonsItem{11, cols / 2 - 4, {text(kHelpTexts.button)}, 1});
 }
 
 // A program of the generator's development environment, which this system

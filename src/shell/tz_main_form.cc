@@ -10,6 +10,7 @@
 #include "shell/runtime_library.h"
 #include "shell/system.h"
 #include "shell/tz_errmw.h"
+#include "shell/tzauxwin.h"
 
 namespace shell {
 
@@ -176,7 +177,10 @@ void TzMainForm::OptionSelected(const std::string& key) {
     TableSession session(system_, *tables_);
     // Only programs of the system run; a name that is none is an error of
     // the general case, reported, after which the window goes on.
-    (void)system_.rt().registry().Run(key);
+    const runtime::CallResult result = system_.rt().registry().Run(key);
+    // A program that failed may have left its wait window or one-line
+    // window on the screen; the main window goes on without them.
+    if (!result.ok()) Tzauxwin(system_, "RESET");
   }
   if (key == runtime::ToUpperAscii(runtime::kUpgradeProgram) || key == "TZ_CREAW") ReleaseAll();
 }

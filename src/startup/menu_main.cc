@@ -1,5 +1,6 @@
 #include "startup/menu_main.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ int MenuMain(int argc, char** argv) {
   // offscreen and writes the progress list to standard output.
   const bool unattended = argument && startup::IsNoGuiSwitch(runtime::Value::Text(*argument));
 
+  if (!unattended && !ui::Application::DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "menu: there is no display to show the windows on; "
+                 "'menu -NOGUI' runs the unattended reorganization.\n");
+    return 1;
+  }
   // The toolkit sees no argument of ours.
   ui::Application app(1, argv, unattended);
   runtime::Runtime rt(std::filesystem::current_path());
@@ -35,7 +42,7 @@ int MenuMain(int argc, char** argv) {
   rt.set_keys(&desktop.keys());
   rt.set_prompter(&desktop.prompter());
   // With an operator, what the platform reports shows in a box too.
-  shell::BoxReporter box_reporter(desktop.prompter());
+  shell::BoxReporter box_reporter(desktop.prompter(), [&desktop] { return desktop.TitleOnTop(); });
   if (!unattended) rt.dispatcher().SetReporter(&box_reporter);
 
   shell::System system(rt, *tables, desktop);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -545,6 +546,301 @@ TEST_F(IndexRebuildTest, AKeyPartWithoutAnEncodingFailsAfterItsAnnouncement) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Creando el índice DEPA ...", "",
                                                 "Creando el índice DEPADES ..."}));
   EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA"}));
+}
+
+// A disk that fills up at any write of an index file, and stays full: one
+// report, nothing of the rebuild after it, the tables close without a
+// second report and no aside file stays; a rerun on a disk with room
+// builds every tag.
+TEST_F(IndexRebuildTest, AFullDiskAtAnyIndexWriteIsReportedOnceAndStopsTheRebuild) {
+  const std::vector<int> numbers = {14, 70, 1};  // DEPART, SPRF, ACREED
+  std::vector<std::string> programs;
+  for (int n : numbers) {
+    MakeTable(Index(n), LayoutOf(Index(n)));
+    programs.push_back(Index(n).program);
+  }
+  rt().registry().Register("", "rebuild3", [&](runtime::Args) {
+    const Value flag = Value::Logical(false);
+    for (const std::string& p : programs) rt().registry().Call(p, runtime::Args(&flag, 1));
+    return Value();
+  });
+  ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+  ASSERT_TRUE(env->CloseAll().ok());
+  testing_support::FaultPlan plan = NoFlush();
+  plan.kinds = testing_support::kFaultWrite;
+  plan.file = "*.CDX*";
+  uint64_t writes = 0;
+  {
+    testing_support::FaultFileSystem counting(plan);
+    runtime::SetFileSystem(&counting);
+    ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+    ASSERT_TRUE(env->CloseAll().ok());
+    writes = counting.points();
+    runtime::SetFileSystem(&no_flush);
+  }
+  ASSERT_GE(writes, numbers.size());
+  for (uint64_t at = 1; at <= writes; ++at) {
+    SCOPED_TRACE("from write " + std::to_string(at));
+    plan.at = at;
+    plan.onwards = true;
+    plan.error = ENOSPC;
+    testing_support::FaultFileSystem full(plan);
+    runtime::SetFileSystem(&full);
+    reporter.errors.clear();
+    messages.clear();
+    const runtime::CallResult r = rt().registry().Run("rebuild3");
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(reporter.errors.size(), 1u);
+    EXPECT_NE(reporter.errors[0].message.find("No space left on device"), std::string::npos)
+        << reporter.errors[0].message;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().rfind("Creando el índice ", 0), 0u) << messages.back();
+    const xbase::Status closed = env->CloseAll();
+    EXPECT_TRUE(closed.ok()) << closed.message();
+    EXPECT_EQ(reporter.errors.size(), 1u);
+    runtime::SetFileSystem(&no_flush);
+    for (const std::string& f : FilesIn(dir())) EXPECT_EQ(f.find(".~"), std::string::npos) << f;
+    ASSERT_TRUE(rt().registry().Run("rebuild3").ok());
+    for (int n : numbers) {
+      std::vector<std::string> want;
+      for (const catalog::TagDefinition& t : Index(n).tags) want.push_back(runtime::ToUpperAscii(t.name));
+      EXPECT_EQ(StoredTags(Index(n).table), want);
+    }
+  }
+}
+
+bool IsIndexFile(const std::string& name) {
+  return name.size() > 4 && runtime::ToUpperAscii(name.substr(name.size() - 4)) == ".CDX";
+}
+
+// chkindx over four tables (ACREED and DOCUME, with memos, each with a
+// record to pack; DEPART and SPRF), the other programs doing nothing: the
+// index files written, flushed and renamed on the commit queue.
+class QueuedRebuildTest : public IndexRebuildTest {
+ protected:
+  void SetUp() override {
+    for (int n : kTables) MakeTable(Index(n), LayoutOf(Index(n)));
+    for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
+      if (std::find(std::begin(kTables), std::end(kTables), d->number) == std::end(kTables))
+        rt().registry().Register("", d->program, [](runtime::Args) { return Value(); });
+    }
+    ASSERT_TRUE(Rebuild().ok());
+    // A record of ACREED to pack away, and DOCUME's first, so that the
+    // memos after it move in the packed memo file.
+    for (const auto& [table, recno] : {std::pair<std::string, uint32_t>{"ACREED", 2}, {"DOCUME", 1}}) {
+      ASSERT_TRUE(env->Use(table).ok());
+      ASSERT_TRUE(env->current().Go(recno).ok());
+      ASSERT_TRUE(env->current().Delete().ok());
+    }
+    ASSERT_TRUE(env->CloseAll().ok());
+    base = Snapshot();
+    messages.clear();
+    ASSERT_TRUE(Rebuild().ok());
+    done = Snapshot();
+    done_messages = messages;
+    size_t tags = 0;
+    for (int n : kTables) tags += Index(n).tags.size();
+    ASSERT_EQ(done_messages.size(), 2 * tags);
+  }
+  runtime::CallResult Rebuild() {
+    const runtime::CallResult r = RunProgram("chkindx");
+    const xbase::Status closed = env->CloseAll();
+    EXPECT_TRUE(closed.ok()) << closed.message();
+    return r;
+  }
+  // The names whose bytes differ between `a` and `b`.
+  static std::string Differing(const std::map<std::string, std::string>& a,
+                               const std::map<std::string, std::string>& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a) {
+      auto it = b.find(name);
+      if (it == b.end() || it->second != bytes) out += name + " ";
+    }
+    for (const auto& [name, bytes] : b)
+      if (a.count(name) == 0) out += name + " ";
+    return out;
+  }
+  // Each file's bytes; an index file's without its change counter.
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir())) {
+      std::string bytes = ReadBytes(e.path());
+      if (IsIndexFile(e.path().filename().string()) && bytes.size() >= 12)
+        bytes.replace(8, 4, 4, '\0');
+      out[runtime::ToUpperAscii(e.path().filename().string())] = bytes;
+    }
+    return out;
+  }
+  void Restore(const std::map<std::string, std::string>& files) {
+    for (const auto& e : std::filesystem::directory_iterator(dir())) std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : files) std::ofstream(dir() / name, std::ios::binary) << bytes;
+  }
+  // What is wrong with the directory now: each file old or new (an index
+  // file may be missing, erased for its rebuild), no other file but aside
+  // files and the journal of a pack whose renames the next run completes.
+  std::string Unsound() {
+    std::string wrong;
+    const auto now = Snapshot();
+    for (const auto& [name, bytes] : now) {
+      if (name.find(".~") != std::string::npos) continue;  // aside, or a journal
+      auto b = base.find(name), d = done.find(name);
+      if ((b == base.end() || b->second != bytes) && (d == done.end() || d->second != bytes))
+        wrong += name + " is neither old nor new; ";
+    }
+    for (const auto& [name, bytes] : done) {
+      if (now.count(name) == 0 && !IsIndexFile(name)) wrong += name + " is missing; ";
+    }
+    return wrong;
+  }
+  struct Outcome {
+    bool killed = false;
+    bool ok = false;
+    int errors = 0;
+    std::string error;  // the first
+    std::vector<std::string> messages;
+  };
+  // The lines before the failure of `error` (about one table's files): all
+  // those of the tables before it, and, for its index file's write, the
+  // announcement at which its tags are saved.
+  std::vector<std::string> LinesBefore(const std::string& error) const {
+    for (int n : kTables) {
+      const std::string table = Index(n).table;
+      if (error.find("'" + table + ".") == std::string::npos) continue;
+      const std::string first = "Creando el índice " + runtime::ToUpperAscii(Index(n).tags[0].name) + " ...";
+      auto at = std::find(done_messages.begin(), done_messages.end(), first);
+      if (at == done_messages.end()) break;
+      if (error.find(table + ".CDX': ") != std::string::npos && error.rfind("Error writing", 0) == 0) ++at;
+      return std::vector<std::string>(done_messages.begin(), at);
+    }
+    ADD_FAILURE() << "no table in " << error;
+    return {};
+  }
+  static testing_support::FaultPlan Plan(uint64_t at, int error, unsigned kinds = kPoints) {
+    testing_support::FaultPlan plan = NoFlush();
+    plan.kinds = kinds;
+    plan.at = at;
+    plan.error = error;
+    return plan;
+  }
+  // The rebuild in a child process on `plan`: what it reported and showed.
+  Outcome RunInChild(const testing_support::FaultPlan& plan) {
+    const std::filesystem::path out = dir().parent_path() / (dir().filename().string() + ".out");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      testing_support::FaultFileSystem faults(plan);
+      runtime::SetFileSystem(&faults);
+      reporter.errors.clear();
+      messages.clear();
+      const bool ok = RunProgram("chkindx").ok() && env->CloseAll().ok();
+      std::ofstream f(out);
+      f << (ok ? "ok" : "failed") << "\n" << reporter.errors.size() << "\n"
+        << (reporter.errors.empty() ? "" : reporter.errors[0].message) << "\n";
+      for (const std::string& m : messages) f << "|" << m << "\n";
+      f.close();
+      ::_exit(f ? 0 : 1);
+    }
+    Outcome o;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return o;
+    o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    std::ifstream in(out);
+    std::string line;
+    if (!o.killed && std::getline(in, line)) {
+      o.ok = line == "ok";
+      if (std::getline(in, line)) o.errors = std::stoi(line);
+      std::getline(in, o.error);
+      while (std::getline(in, line)) o.messages.push_back(line.substr(1));
+    }
+    in.close();
+    std::filesystem::remove(out);
+    return o;
+  }
+  uint64_t CountPoints(const testing_support::FaultPlan& plan) {
+    testing_support::FaultFileSystem counting(plan);
+    runtime::SetFileSystem(&counting);
+    Restore(base);
+    EXPECT_TRUE(Rebuild().ok());
+    runtime::SetFileSystem(&no_flush);
+    return counting.points();
+  }
+
+  // ACREED, DEPART, DOCUME (with memos), SPRF: in the order chkindx runs them.
+  static constexpr int kTables[] = {1, 14, 70, 73};
+  static constexpr unsigned kPoints =
+      testing_support::kFaultSync | testing_support::kFaultRename | testing_support::kFaultRemove;
+  std::map<std::string, std::string> base, done;
+  std::vector<std::string> done_messages;
+};
+
+// A failure at each flush, rename, folder flush and erase: the rebuild
+// completes as one that never failed, or ends with one report after the
+// lines before its place, each file old or new; a rerun completes.
+TEST_F(QueuedRebuildTest, AFailureAtEachChangeEndsAtItsPlaceOrIsMadeGood) {
+  // Once at each point, and a full disk from each write of an index file.
+  std::vector<testing_support::FaultPlan> plans;
+  const uint64_t points = CountPoints(Plan(0, 0));
+  ASSERT_GE(points, 12u);
+  for (uint64_t at = 1; at <= points; ++at) plans.push_back(Plan(at, EIO));
+  testing_support::FaultPlan writes = Plan(0, 0, testing_support::kFaultWrite);
+  writes.file = "*.CDX*";
+  const uint64_t cdx_writes = CountPoints(writes);
+  ASSERT_GE(cdx_writes, 3u);
+  for (uint64_t at = 1; at <= cdx_writes; ++at) {
+    plans.push_back(writes);
+    plans.back().at = at;
+    plans.back().onwards = true;
+    plans.back().error = ENOSPC;
+  }
+  int failed = 0;
+  for (size_t i = 0; i < plans.size(); ++i) {
+    SCOPED_TRACE("plan " + std::to_string(i) + ", point " + std::to_string(plans[i].at));
+    Restore(base);
+    const Outcome r = RunInChild(plans[i]);
+    ASSERT_FALSE(r.killed);
+    if (r.ok) {
+      EXPECT_EQ(r.errors, 0);
+      EXPECT_EQ(r.messages, done_messages);
+      EXPECT_EQ(Differing(Snapshot(), done), "");
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(r.messages, LinesBefore(r.error)) << r.error;
+    EXPECT_EQ(Unsound(), "");
+    // Nothing of the tables after the failing one changed.
+    bool after = false;
+    for (int n : kTables) {
+      const std::string table = Index(n).table;
+      if (after) {
+        const auto now = Snapshot();
+        for (const std::string& f : {table + ".DBF", table + ".CDX", table + ".FPT"}) {
+          const auto n = now.find(f);
+          const auto b = base.find(f);
+          EXPECT_TRUE(n == now.end() ? b == base.end() : b != base.end() && n->second == b->second)
+              << f << " after " << r.error;
+        }
+      }
+      after = after || r.error.find("'" + table + ".") != std::string::npos;
+    }
+    const Outcome rerun = RunInChild(Plan(0, 0));
+    EXPECT_TRUE(rerun.ok) << "after " << r.error << ": " << rerun.error;
+    EXPECT_EQ(Differing(Snapshot(), done), "");
+  }
+  EXPECT_GE(failed, 3 + static_cast<int>(cdx_writes));
+}
+
+// A kill at each flush, rename, folder flush and erase: each file old or
+// new, and a rerun completes.
+TEST_F(QueuedRebuildTest, AKillAtEachChangeLeavesWhatARerunCompletes) {
+  const uint64_t points = CountPoints(Plan(0, 0));
+  for (uint64_t at = 1; at <= points; ++at) {
+    SCOPED_TRACE("killed at point " + std::to_string(at));
+    Restore(base);
+    ASSERT_TRUE(RunInChild(Plan(at, 0)).killed);
+    EXPECT_EQ(Unsound(), "");
+    EXPECT_TRUE(RunInChild(Plan(0, 0)).ok);
+    EXPECT_EQ(Differing(Snapshot(), done), "");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <csignal>
 
+#include "shell/tz_errw.h"
 #include "window_fixture.h"
 
 namespace reorg {
@@ -96,6 +100,63 @@ TEST_F(WindowTest, RunEndedInsideTheRoadEndsTheWindowThenPassesOn) {
   EXPECT_FALSE(desk.forms().Exists("tzReorgWindow"));
   EXPECT_THAT(calls, ElementsAre("reorgtbl", "tz_rpgm2"));
 }
+
+// A table stays busy during the road; while its row is shown and the error
+// handler waits, the operator presses Escape (0) or the run gets a shutdown
+// signal: the run ends at once, nothing after the busy statement is done.
+class BusyWaitStop : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BusyWaitStop, EndsTheRunAtOnce) {
+  ReorgFiles();
+  rt.set_keys(&desk.keys());
+  shell::InstallTzErrw(rt, system.error_screen());
+  int shutdowns = 0;
+  desk.shutdown().Install([&] { ++shutdowns; });
+  const int stop = GetParam();
+  int tries = 0;
+  bool went_on = false;
+  during_step_name = "tz_rpgm2";
+  during_step = [&] {
+    QTimer::singleShot(100, [&] {
+      if (stop != 0) {
+        ::raise(stop);
+        return;
+      }
+      // Where the keyboard is: the busy form's button.
+      QWidget* target = QApplication::focusWidget();
+      if (target == nullptr) target = &ui::FormWindowWidget(*windows.otzreorgwindow()->form());
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+    });
+    // Free after two tries, so that a stop that does not work ends too.
+    rt.dispatcher().Run([&]() -> runtime::MaybeError {
+      if (++tries > 2) return std::nullopt;
+      return runtime::MakeError(runtime::err::kFileInUseByOther,
+                                "File 'ACREED.DBF' is in use by another user");
+    });
+    went_on = true;
+  };
+  Later([this] { windows.otzreorgwindow()->form()->Click("okbutton"); });
+  // Should the road go on to its end, the window is closed after it.
+  QTimer::singleShot(8000, [this] {
+    if (TzReorgWindow* w = windows.otzreorgwindow()) w->ReleaseAll();
+  });
+  int code = -1;
+  try {
+    (void)RunTzreorgw(rt, "spa", "REO");
+  } catch (const runtime::RunEnded& e) {
+    code = e.exit_code();
+  }
+  desk.shutdown().Clear();
+  EXPECT_EQ(code, runtime::kExitEndedAtOnce);
+  EXPECT_EQ(tries, 1);
+  EXPECT_FALSE(went_on);
+  EXPECT_EQ(shutdowns, 0);
+  EXPECT_THAT(calls, ElementsAre("reorgtbl", "tz_rpgm2"));
+  EXPECT_FALSE(desk.forms().Exists("tzReorgWindow"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, BusyWaitStop, ::testing::Values(0, SIGTERM, SIGINT));
 
 class UnattendedTest : public WindowTest {
  protected:

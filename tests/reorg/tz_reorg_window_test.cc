@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "missing_cases.h"
 #include "window_fixture.h"
 
@@ -38,6 +41,50 @@ TEST_F(WindowTest, GeometryMembersAndCaptions) {
   EXPECT_EQ(f.Text("cancelbutton"), "Cancel");
   EXPECT_TRUE(f.Enabled("okbutton"));
   EXPECT_TRUE(f.Enabled("cancelbutton"));
+}
+
+// Presses `key` where the keyboard is in the window.
+void Press(TzReorgWindow& w, Qt::Key key) {
+  QWidget* target = ui::FormWindowWidget(*w.form()).focusWidget();
+  if (target == nullptr) target = &ui::FormWindowWidget(*w.form());
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST_F(WindowTest, TheKeyboardRunsTheRoadAndLeavesTheWindow) {
+  ReorgFiles();
+  auto w = Open("spa", "REO");
+  // Execute has the keyboard when the window opens; Enter presses it.
+  EXPECT_EQ(w->form()->FocusMember(), "OKBUTTON");
+  Press(*w, Qt::Key_Return);
+  EXPECT_EQ(w->state().state(), WindowState::kDone);
+  // Then the way out has it, and Escape leaves as Exit does.
+  EXPECT_EQ(w->form()->FocusMember(), "CANCELBUTTON");
+  Press(*w, Qt::Key_Escape);
+  EXPECT_TRUE(w->released());
+}
+
+TEST_F(WindowTest, EscapeClosesTheReadyWindowAndEnterInTheListIsExecute) {
+  auto ready = Open("spa", "REO");
+  Press(*ready, Qt::Key_Escape);
+  EXPECT_TRUE(ready->released());
+  auto w = Open("spa", "REO");  // without the road's files: it fails
+  w->form()->Focus("output");
+  Press(*w, Qt::Key_Enter);
+  EXPECT_EQ(w->state().state(), WindowState::kFailed);
+  EXPECT_EQ(w->form()->FocusMember(), "CANCELBUTTON");
+}
+
+TEST_F(WindowTest, TheWindowKeepsItsSizeSoItsMembersStayInside) {
+  auto w = Open("spa", "REO");
+  QWidget* widget = &ui::FormWindowWidget(*w->form());
+  for (const QSize asked : {QSize(300, 200), QSize(900, 700)}) {
+    widget->resize(asked);
+    EXPECT_EQ(widget->size(), QSize(500, 400));
+    for (const char* member : {"messagetext", "output", "okbutton", "cancelbutton"}) {
+      EXPECT_TRUE(widget->rect().contains(MemberRect(*w, member))) << member;
+    }
+  }
 }
 
 TEST_F(WindowTest, CaptionInEachLanguage) {

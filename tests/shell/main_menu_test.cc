@@ -175,6 +175,32 @@ TEST_F(MainMenuTest, ANameThatIsNoProgramIsReportedAndTheCreateOptionStillEndsTh
   EXPECT_EQ(menu().mainmenu(), nullptr);
 }
 
+TEST_F(MainMenuTest, AFailedOptionLeavesNoWaitOrOneLineWindowBehind) {
+  rt.dispatcher().RemoveHandler();
+  MenuFiles({{"ALL", "MREODB", "REHACER", "PR", "Rehacer"}, {"ALL", "MREODB", "BIEN", "PR", "Bien"}});
+  // Opens the wait window, writes its line and fails before its end.
+  Register("rehacer", [&] {
+    const Value set = Value::Text("SET");
+    rt.registry().Call("tzauxwin", runtime::Args(&set, 1));
+    const Value line = Value::Text("Creando el indice ACREED ...");
+    rt.registry().Call("tz_msgw", runtime::Args(&line, 1));
+    rt.dispatcher().Raise(runtime::MakeError(runtime::err::kFileDoesNotExist, "gone"));
+  });
+  Register("bien", [&] {
+    const Value line = Value::Text("una linea");
+    rt.registry().Call("tz_rmsgw", runtime::Args(&line, 1));
+  });
+  Open();
+  window().OptionSelected("REHACER");
+  EXPECT_EQ(Reported().size(), 1u);
+  EXPECT_FALSE(desktop.windows().Exists("_wwait"));
+  EXPECT_FALSE(desktop.windows().Exists("_wmsg"));
+  EXPECT_EQ(desktop.WindowOnTop(), kMainFormName);
+  // An option that ends well keeps its one-line window.
+  window().OptionSelected("BIEN");
+  EXPECT_TRUE(desktop.windows().Exists("_wmsg"));
+}
+
 TEST_F(MainMenuTest, EscapeInTheTreeEndsTheMainLoop) {
   MenuFiles(kMain, kSubs);
   RunMenu([&] { QTest::keyClick(view(), Qt::Key_Escape); });

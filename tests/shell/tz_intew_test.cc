@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/qt_convert.h"
 #include "platform/ui/qt_widgets.h"
 #include "shell/command_window.h"
 #include "shell/gridmenu.h"
 #include "shell/menu_fixture.h"
+#include "support/run_test_in.h"
 #include "shell/window_names.h"
 
 namespace shell {
@@ -92,9 +99,10 @@ TEST_F(TzIntewTest, TheHelpWindowSpeaksTheLanguageOfTheMomentAndTheRunTurnsEngli
     EXPECT_EQ(texts[10], c.right4_line2);
     EXPECT_EQ(button, std::vector<std::string>{c.button});
     EXPECT_EQ(spec.rows, 14);
-    EXPECT_EQ(spec.cols, 76);
+    // 76 columns, or wider where the texts need it, centred as 76 are.
+    EXPECT_GE(spec.cols, 76);
     EXPECT_EQ(spec.row, desktop.screen().rows() / 2.0 - 6);
-    EXPECT_EQ(spec.col, desktop.screen().cols() / 2.0 - 35);
+    EXPECT_EQ(spec.col, desktop.screen().cols() / 2.0 - 35 - (spec.cols - 76) / 2);
     EXPECT_EQ(top, kWaitWindow);
     // Afterwards: English, interpreter mode, the development pad, no window.
     EXPECT_EQ(rt.values().Get("tz_msgl"), Value::Text("eng"));
@@ -103,6 +111,53 @@ TEST_F(TzIntewTest, TheHelpWindowSpeaksTheLanguageOfTheMomentAndTheRunTurnsEngli
     EXPECT_FALSE(desktop.windows().Exists(kWaitWindow));
     EXPECT_FALSE(tables->Used("ABIERTA")) << "all tables closed";
   }
+}
+
+// Where the window's view paints a text, in pixels of its client area.
+QRect TextRect(const ui::TextItem& t, const ui::CharWindowSpec& window) {
+  const QFontMetrics own(ui::ToQFont(window.font));
+  const QFontMetrics font(ui::ToQFont(t.font));
+  const int x = static_cast<int>(std::lround(t.col * std::max(1, own.averageCharWidth())));
+  const int y = static_cast<int>(std::lround(t.row * own.height()));
+  return QRect(x, y, font.horizontalAdvance(ui::ToQString(t.text)), font.height());
+}
+
+TEST_F(TzIntewTest, NoTextOfTheHelpWindowOverlapsAnotherOrLeavesTheFrame) {
+  for (const char* language : {"spa", "por", "ita", "eng"}) {
+    SCOPED_TRACE(language);
+    rt.values().Set("tz_msgl", Value::Text(language));
+    std::vector<QRect> rects;
+    std::vector<std::string> texts;
+    QRect inside;
+    watching.on_read = [&](const std::string& window) {
+      const ui::CharWindow* w = desktop.windows().Find(window);
+      ASSERT_NE(w, nullptr);
+      const QFontMetrics own(ui::ToQFont(w->spec().font));
+      const int char_w = std::max(1, own.averageCharWidth());
+      // Within the etched frame, one column in from each side.
+      inside = QRect(char_w, 0, static_cast<int>((w->spec().cols - 2) * char_w),
+                     static_cast<int>(w->spec().rows * own.height()));
+      for (const ui::TextItem& t : w->texts()) {
+        rects.push_back(TextRect(t, w->spec()));
+        texts.push_back(t.text);
+      }
+    };
+    ASSERT_TRUE(InsideALoop([&] { rt.registry().Call("tz_intew"); }));
+    ASSERT_EQ(rects.size(), 11u);
+    for (size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_TRUE(inside.contains(rects[i])) << texts[i] << " leaves the frame";
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        EXPECT_FALSE(rects[i].intersects(rects[j])) << texts[i] << " runs into " << texts[j];
+      }
+    }
+  }
+}
+
+// The same at twice the size, as a display with QT_SCALE_FACTOR=2 shows it.
+TEST_F(TzIntewTest, NoTextOfTheHelpWindowOverlapsAtTwiceTheScale) {
+  EXPECT_EQ(testsupport::RunTestIn("TzIntewTest.NoTextOfTheHelpWindowOverlapsAnotherOrLeavesTheFrame",
+                                   [] { ::setenv("QT_SCALE_FACTOR", "2", 1); }),
+            0);
 }
 
 TEST_F(TzIntewTest, TheDevelopmentPadOpensWithAltGAndItsBarsRunTheirPrograms) {
@@ -166,6 +221,17 @@ TEST_F(TzIntewTest, TheCommandWindowTakesTheThreeCommandsAndNothingElse) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->spec().title, "Command");
     first_line.push_back(w->lines().empty() ? "" : w->lines().front());
+    // The input field is there at every read, whole inside the window.
+    EXPECT_EQ(w->fields().size(), 1u);
+    int fields_shown = 0;
+    for (QLineEdit* field : ui::ClientWidget(desktop.screen()).findChildren<QLineEdit*>()) {
+      if (!field->isVisibleTo(&ui::ClientWidget(desktop.screen()))) continue;
+      ++fields_shown;
+      EXPECT_TRUE(field->parentWidget()->rect().contains(field->geometry()))
+          << "the field is cut: " << field->geometry().y() << "+" << field->height() << " in "
+          << field->parentWidget()->height();
+    }
+    EXPECT_EQ(fields_shown, 1);
   };
   for (const char* typed : {" help ", "dir *.*", "", "Do   Menu"}) watching.PushReadResult({1, {typed}});
   EXPECT_EQ(TzCommand(sys, use_interpreter), "DO MENU");

@@ -32,6 +32,30 @@ TEST_F(MenuTest, SwitchRoadOpensTheReorganizationWindow) {
   EXPECT_EQ(r.out, "No existen especificaciones de reorganizacion\nReorganizacion no completada\n");
 }
 
+// Without a display a run with an operator says so in one line and ends
+// with exit code 1; the toolkit is never started (it would abort).
+TEST_F(MenuTest, WithoutADisplayOneLineSaysSoAndTheRunEndsWithOne) {
+  const std::string line =
+      "menu: there is no display to show the windows on; 'menu -NOGUI' runs the unattended "
+      "reorganization.\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="},
+      {"DISPLAY=:65001", "QT_QPA_PLATFORM=xcb"},
+  };
+  for (const auto& env : cases) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"--help"}, {"-x"}}) {
+      Child c = StartProgram(dir, args, env);
+      const RunResult r = Wait(c, 20);
+      EXPECT_TRUE(r.exited(1)) << env[0] << " " << r.Describe();
+      EXPECT_EQ(r.err, line) << env[0];
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // Nothing was made in the working directory.
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(MenuTest, DamagedSavedValuesFileIsReportedAndEndsTheRun) {
   WriteFile(dir / "TZ_POSKY.DAT", std::string("TZ_MSGL\0\0\0\0C", 12));
   const RunResult r = Menu({"-NOGUI"});

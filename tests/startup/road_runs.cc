@@ -45,7 +45,12 @@ Child Spawn(const fs::path& dir, const std::vector<std::string>& argv,
   posix_spawn_file_actions_addopen(&actions, 2, c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) vars.emplace_back(*e);
-  vars.insert(vars.end(), env.begin(), env.end());
+  // A variable given replaces the one of the same name.
+  for (const std::string& v : env) {
+    const std::string name = v.substr(0, v.find('=') + 1);
+    std::erase_if(vars, [&](const std::string& old) { return old.starts_with(name); });
+    vars.push_back(v);
+  }
   std::vector<char*> envp, args;
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -207,6 +212,13 @@ std::string Differences(const std::map<std::string, std::string>& a,
     if (!a.count(name)) out += name + " only on the right; ";
   }
   return out;
+}
+
+std::map<std::string, std::string> ContentsAfterARun(const fs::path& base) {
+  const fs::path done = base.parent_path() / (base.filename().string() + ".done");
+  CopyDirectory(base, done);
+  if (!Menu(done).exited(0)) return {};
+  return Contents(done);
 }
 
 std::string CheckRerun(const fs::path& dir, const std::map<std::string, std::string>& done,

@@ -42,7 +42,7 @@ struct Child {
 };
 
 // Starts the program `menu` in `dir` with `args`, and `env` ("NAME=value")
-// added to this process's environment. Output goes to files beside `dir`.
+// added to this process's environment (replacing a variable of that name). Output goes to files beside `dir`.
 Child StartProgram(const fs::path& dir, const std::vector<std::string>& args,
                    const std::vector<std::string>& env = {});
 // Starts `menu -NOGUI` in `dir`: the program itself when `plan` is empty,
@@ -71,6 +71,10 @@ std::vector<std::string> Records(const fs::path& dbf);
 // The names in `a` and `b` whose contents differ.
 std::string Differences(const std::map<std::string, std::string>& a,
                         const std::map<std::string, std::string>& b);
+
+// What an uninterrupted run of `menu -NOGUI` leaves of the sample in `base`,
+// run on a copy beside it; empty when that run did not end with exit 0.
+std::map<std::string, std::string> ContentsAfterARun(const fs::path& base);
 
 // What is wrong with a rerun of `menu -NOGUI` in `dir`: "" when it ends
 // with exit 0 and leaves the contents `done`. With `seconds`, how long the

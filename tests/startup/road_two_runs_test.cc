@@ -55,9 +55,8 @@ TEST(RoadTwoRunsTest, TwoRunsStartedTogetherConvertOnce) {
   TempDir root;
   const fs::path base = root.path() / "base";
   ASSERT_TRUE(MakeSample(base));
-  CopyDirectory(base, root.path() / "done");
-  ASSERT_TRUE(Menu(root.path() / "done").exited(0));
-  const auto done = Contents(root.path() / "done");
+  const auto done = ContentsAfterARun(base);
+  ASSERT_FALSE(done.empty());
 
   std::vector<std::string> wrong(kTries);
   std::vector<int> waited(kTries, 0);

@@ -71,6 +71,7 @@ std::optional<FaultPlan> ParseFaultPlan(std::string_view text) {
 int FaultFileSystem::Point(FaultKind kind, const std::filesystem::path& file) {
   if ((plan_.kinds & kind) == 0) return 0;
   if (!plan_.file.empty() && !runtime::MatchesPattern(file.filename().string(), plan_.file)) return 0;
+  std::lock_guard<std::mutex> g(mu_);
   ++points_;
   if (plan_.at == 0 || points_ < plan_.at || (points_ > plan_.at && !plan_.onwards)) return 0;
   if (plan_.error == 0) ::kill(::getpid(), SIGKILL);
@@ -78,8 +79,11 @@ int FaultFileSystem::Point(FaultKind kind, const std::filesystem::path& file) {
 }
 
 std::string FaultFileSystem::NameOf(int fd) const {
-  auto it = open_.find(fd);
-  if (it != open_.end()) return it->second.string();
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    auto it = open_.find(fd);
+    if (it != open_.end()) return it->second.string();
+  }
   // Opened before this file system was put in force.
   std::error_code ec;
   const std::filesystem::path p =
@@ -90,12 +94,18 @@ std::string FaultFileSystem::NameOf(int fd) const {
 int FaultFileSystem::Open(const std::filesystem::path& path, int flags, unsigned mode) {
   if (int e = Point(kFaultOpen, path)) return e;
   const int fd = PosixFileSystem::Open(path, flags, mode);
-  if (fd >= 0) open_[fd] = path;
+  if (fd >= 0) {
+    std::lock_guard<std::mutex> g(mu_);
+    open_[fd] = path;
+  }
   return fd;
 }
 
 int FaultFileSystem::Close(int fd) {
-  open_.erase(fd);
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    open_.erase(fd);
+  }
   return PosixFileSystem::Close(fd);
 }
 

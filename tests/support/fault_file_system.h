@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +52,10 @@ class FaultFileSystem : public runtime::PosixFileSystem {
   explicit FaultFileSystem(FaultPlan plan) : plan_(std::move(plan)) {}
 
   // The fault points met so far.
-  uint64_t points() const { return points_; }
+  uint64_t points() const {
+    std::lock_guard<std::mutex> g(mu_);
+    return points_;
+  }
 
   int Open(const std::filesystem::path& path, int flags, unsigned mode) override;
   int Close(int fd) override;
@@ -69,6 +73,7 @@ class FaultFileSystem : public runtime::PosixFileSystem {
   std::string NameOf(int fd) const;
 
   FaultPlan plan_;
+  mutable std::mutex mu_;  // calls come from several threads
   uint64_t points_ = 0;
   std::map<int, std::filesystem::path> open_;
 };

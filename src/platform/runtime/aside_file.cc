@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/rename_journal.h"
 #include "platform/runtime/text.h"
 
 namespace runtime {
@@ -35,7 +36,7 @@ AsideFile::AsideFile(std::filesystem::path target) : target_(std::move(target)) 
 
 AsideFile::~AsideFile() {
   if (fd_ >= 0) Files().Close(fd_);
-  if (!committed_ && (written_ || fd_ >= 0)) Files().Remove(aside_);
+  if (!committed_ && !kept_ && (written_ || fd_ >= 0)) Files().Remove(aside_);
 }
 
 int AsideFile::Create(std::optional<unsigned> mode) {
@@ -59,8 +60,8 @@ int AsideFile::Append(const void* data, size_t n) {
   return e;
 }
 
-int AsideFile::Commit() {
-  if (committed_) return 0;
+int AsideFile::Flush() {
+  if (flushed_ || committed_) return 0;
   if (failed_ || !written_) return -EIO;
   FileSystem& fs = Files();
   int fd = fd_;
@@ -71,15 +72,31 @@ int AsideFile::Commit() {
     if (e == 0) e = closed;
   }
   fd_ = -1;
-  if (e == 0) e = fs.Rename(aside_, target_);
   if (e != 0) {
     failed_ = true;
     return e;
   }
+  flushed_ = true;
+  return 0;
+}
+
+int AsideFile::RenameOverTarget() {
+  if (committed_) return 0;
+  if (int e = Flush(); e != 0) return e;
+  if (int e = Files().Rename(aside_, target_); e != 0) {
+    failed_ = true;
+    return e;
+  }
   committed_ = true;
+  return 0;
+}
+
+int AsideFile::Commit() {
+  if (committed_) return 0;
+  if (int e = RenameOverTarget(); e != 0) return e;
   // The rename is made; a directory that will not flush is reported all
   // the same, so that nothing counts on the new name surviving a power cut.
-  return fs.SyncDirectory(target_.parent_path());
+  return Files().SyncDirectory(target_.parent_path());
 }
 
 int ReplaceFile(const std::filesystem::path& target, const void* data, size_t n) {
@@ -104,8 +121,14 @@ bool IsLeftoverAsideName(std::string_view name) {
   return ProcessIsGone(pid);
 }
 
+bool IsAsideOfThisOrAGoneProcess(std::string_view name) {
+  const std::string own = std::string(kAsideMark) + std::to_string(::getpid());
+  return EndsWithNoCase(name, own) || (name.find(kAsideMark) != std::string_view::npos &&
+                                       !EndsWithNoCase(name, ".tmp~") && IsLeftoverAsideName(name));
+}
+
 MaybeError RemoveLeftoverAsideFiles(const FileResolver& files) {
-  MaybeError first;
+  MaybeError first = CompleteJournals(files);
   for (const std::string& name : files.Glob("*")) {
     if (!IsLeftoverAsideName(name)) continue;
     MaybeError e = files.Erase(name);

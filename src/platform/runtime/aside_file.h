@@ -46,6 +46,13 @@ class AsideFile {
   // The caller wrote path() itself and has made all its writes.
   void Adopt() { written_ = true; }
   int Commit();
+  // Commit() in parts, for a commit of several files as one step: the
+  // aside file flushed and closed; then renamed over the target, the
+  // folder not flushed.
+  int Flush();
+  int RenameOverTarget();
+  // A journal names the aside file: it stays when this is dropped.
+  void Keep() { kept_ = true; }
 
  private:
   std::filesystem::path target_;
@@ -53,6 +60,8 @@ class AsideFile {
   int fd_ = -1;
   uint64_t size_ = 0;
   bool written_ = false;
+  bool flushed_ = false;
+  bool kept_ = false;
   bool committed_ = false;
   bool failed_ = false;
 };
@@ -64,8 +73,11 @@ int ReplaceFile(const std::filesystem::path& target, const void* data, size_t n)
 // of a process that no longer exists, and the forms earlier versions of
 // this program used, "<name>.CDX.tmp" and "<name>.tmp~".
 bool IsLeftoverAsideName(std::string_view name);
-// Removes the leftover aside files in the working directory; the first
-// failure is returned after trying them all.
+// True for "<name>.~<pid>" of this process or of one that no longer exists.
+bool IsAsideOfThisOrAGoneProcess(std::string_view name);
+// Removes the leftover aside files in the working directory, once the
+// rename journals that name some of them are completed; the first failure
+// is returned after trying them all.
 MaybeError RemoveLeftoverAsideFiles(const FileResolver& files);
 
 }  // namespace runtime

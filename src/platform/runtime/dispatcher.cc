@@ -27,6 +27,10 @@ void Dispatcher::SetReporter(Reporter* reporter) {
 
 void Dispatcher::RunErased(const std::function<MaybeError()>& statement) {
   for (;;) {
+    if (stop_requested_) {
+      stop_requested_ = false;
+      EndRun(kExitEndedAtOnce);
+    }
     MaybeError error = statement();
     if (!error) return;
     const std::shared_ptr<ErrorHandler> handler = handler_;

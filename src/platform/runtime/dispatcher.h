@@ -111,6 +111,11 @@ class Dispatcher {
 
   // Ends the run at once (see RunEnded).
   [[noreturn]] void EndRun(int exit_code);
+  // Asks for the run to end at once before the next statement (or the
+  // next retry of one) runs: that Run() throws RunEnded(kExitEndedAtOnce)
+  // instead. The request is used up by the throw.
+  void RequestStop() { stop_requested_ = true; }
+  bool stop_requested() const { return stop_requested_; }
 
  private:
   void RunErased(const std::function<MaybeError()>& statement);
@@ -120,6 +125,7 @@ class Dispatcher {
   Reporter* reporter_;
   StderrReporter stderr_reporter_;
   std::vector<std::string> stack_;
+  bool stop_requested_ = false;
 };
 
 // Installs `handler` for its lifetime and puts back the handler that was in

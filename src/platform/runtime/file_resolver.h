@@ -5,6 +5,8 @@
 // writing "CONTRAT.DBF" over "contrat.dbf" replaces that file and two files
 // never differ only in case. A name that matches nothing is used as given.
 // Relative names are taken from dir(); absolute names are resolved too.
+// A directory is read once for the run where the system reports its
+// changes; the listing follows them, whichever process makes them.
 #ifndef PLATFORM_RUNTIME_FILE_RESOLVER_H_
 #define PLATFORM_RUNTIME_FILE_RESOLVER_H_
 
@@ -66,6 +68,9 @@ class FileResolver {
 
   std::filesystem::path dir_;
 };
+
+// How many times a directory has been read for a lookup ignoring case.
+size_t DirectoryReads();
 
 // True when `name` matches `pattern` as Glob() matches.
 bool MatchesPattern(std::string_view name, std::string_view pattern);

@@ -22,6 +22,13 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
+  // Whether a run with an operator has a display to show its windows on,
+  // asked before the application is made (the toolkit aborts the process
+  // when its platform finds none). A platform named in QT_QPA_PLATFORM
+  // other than X11 is taken as it is; for X11 (the default) the display
+  // that DISPLAY names must accept a connection.
+  static bool DisplayAvailable();
+
   bool unattended() const { return unattended_; }
   // The name of the Qt platform in use ("offscreen", "xcb", ...).
   std::string platform() const;

@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/runtime/dispatcher.h"
 #include "platform/ui/char_windows.h"
-
+#include "platform/ui/desktop.h"
+#include "platform/ui/event_loops.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_internal.h"
@@ -51,7 +54,48 @@ class EndOnInput : public QObject {
   QEventLoop& loop_;
 };
 
+// Runs `loop` as a marked wait; a run asked to end meanwhile ends here.
+void RunWait(QEventLoop& loop) {
+  ToolkitLoop marked(&loop);
+  loop.exec();
+  if (marked.stopped()) throw runtime::RunEnded(runtime::kExitEndedAtOnce);
+}
+
+// The box's modal loop; returns the button that closed it.
+int RunBox(QMessageBox& box) {
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  RunWait(loop);
+  return box.result();
+}
+
 }  // namespace
+
+// The window on top while the box is up, and in front again with the
+// keyboard once it is closed (the window manager gives the keyboard to
+// whatever it likes otherwise).
+class BoxPrompter::Parent {
+ public:
+  explicit Parent(const BoxPrompter& p) : desktop_(p.desktop_) {
+    if (desktop_ != nullptr) {
+      Form* f = desktop_->forms().Find(desktop_->WindowOnTop());
+      if (f != nullptr && f->visible()) widget_ = f->impl().widget;
+    }
+    if (widget_ == nullptr && p.screen_ != nullptr) widget_ = &p.screen_->impl().window;
+  }
+  ~Parent() {
+    if (desktop_ != nullptr) desktop_->FrontWindowOnTop();
+  }
+  Parent(const Parent&) = delete;
+  Parent& operator=(const Parent&) = delete;
+  QWidget* widget() const { return widget_; }
+
+ private:
+  Desktop* desktop_;
+  QWidget* widget_ = nullptr;
+};
 
 void BoxPrompter::Message(const std::string& title, const std::string& text,
                           runtime::BoxIcon icon) {
@@ -59,10 +103,10 @@ void BoxPrompter::Message(const std::string& title, const std::string& text,
     WriteUnattended(title, text);
     return;
   }
-  QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
-  QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, parent);
+  const Parent parent(*this);
+  QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text), QMessageBox::Ok, parent.widget());
   box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
+  RunBox(box);
 }
 
 runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string& text,
@@ -71,11 +115,11 @@ runtime::BoxAnswer BoxPrompter::Ask(const std::string& title, const std::string&
     WriteUnattended(title, text);
     return runtime::BoxAnswer::kCancel;
   }
-  QWidget* parent = screen_ != nullptr ? &screen_->impl().window : nullptr;
+  const Parent parent(*this);
   QMessageBox box(ToQIcon(icon), ToQString(title), ToQString(text),
-                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+                  QMessageBox::Ok | QMessageBox::Cancel, parent.widget());
   box.setEscapeButton(QMessageBox::Cancel);
-  return box.exec() == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
+  return RunBox(box) == QMessageBox::Ok ? runtime::BoxAnswer::kOk : runtime::BoxAnswer::kCancel;
 }
 
 runtime::ReadResult BoxPrompter::Read(const std::string& window,
@@ -103,8 +147,11 @@ void BoxPrompter::WaitMessage(const std::string& text) {
   QEventLoop loop;
   EndOnInput end(loop);
   QCoreApplication::instance()->installEventFilter(&end);
-  loop.exec();
-  QCoreApplication::instance()->removeEventFilter(&end);
+  struct Removed {
+    ~Removed() { QCoreApplication::instance()->removeEventFilter(filter); }
+    QObject* filter;
+  } removed{&end};
+  RunWait(loop);
 }
 
 }  // namespace ui

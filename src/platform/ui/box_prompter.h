@@ -10,6 +10,7 @@
 namespace ui {
 
 class CharWindows;
+class Desktop;
 class Screen;
 
 class BoxPrompter : public runtime::Prompter {
@@ -27,10 +28,17 @@ class BoxPrompter : public runtime::Prompter {
   // (the key is taken) or the mouse is clicked.
   void WaitMessage(const std::string& text) override;
 
+  // With a desktop, a box stands over the window on top and gives it the
+  // keyboard back when it closes.
+  void set_desktop(Desktop* desktop) { desktop_ = desktop; }
+
  private:
+  // The window a box stands over.
+  class Parent;
   Screen* screen_;
   bool unattended_;
   CharWindows* windows_;
+  Desktop* desktop_ = nullptr;
 };
 
 }  // namespace ui

@@ -206,8 +206,9 @@ runtime::ReadResult CharWindowView::Read(const std::vector<std::string>& fields)
 
   QPointer<CharWindowView> self(this);
   {
-    ToolkitLoop marked;
+    ToolkitLoop marked(&loop);
     loop.exec();
+    if (marked.stopped()) chosen = 0;  // as Escape
   }
   for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
   if (self == nullptr) return runtime::ReadResult{0, fields};

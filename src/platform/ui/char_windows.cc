@@ -81,6 +81,8 @@ bool CharWindows::Activate(std::string_view name, bool show) {
     e->model.set_shown(true);
     e->view->show();
     RaiseOnDisplay(e->view);
+    // Painted now: the work that follows may not run the event loop.
+    e->view->repaint();
   }
   stack_.Raise(e->model.name());
   return true;
@@ -90,7 +92,8 @@ bool CharWindows::WriteLine(std::string_view utf8) {
   Entry* e = FindEntry(stack_.Top());
   if (e == nullptr) return false;
   e->model.WriteLine(utf8);
-  e->view->client()->update();
+  // A progress line is seen before the work it announces starts.
+  e->view->client()->repaint();
   return true;
 }
 

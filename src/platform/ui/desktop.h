@@ -5,6 +5,7 @@
 #ifndef PLATFORM_UI_DESKTOP_H_
 #define PLATFORM_UI_DESKTOP_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ class Desktop {
  public:
   // REQUIRES: a QApplication exists (see Application) and outlives this.
   explicit Desktop(DesktopOptions options = {});
+  ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
@@ -55,8 +57,26 @@ class Desktop {
   // Makes the character window or form of that name the window on top,
   // shown. False when there is none.
   bool Activate(std::string_view name);
+  // The title of the window on top, or the screen's caption when that has
+  // none (or no window is on top): what message boxes are titled.
+  std::string TitleOnTop() const;
+  // Brings the window on top in front on the display with the keyboard:
+  // a form's own window, or the screen for a character window standing on
+  // it. Nothing for a hidden window. Runs by itself whenever the window on
+  // top changes; a message box runs it when it closes.
+  void FrontWindowOnTop();
+
+  // A shutdown signal that comes while the run is at work (anything but
+  // waiting idle in an event loop: a program running, a message box, a wait
+  // for a key, before the first loop) ends the run at once instead of
+  // running the shutdown handler: every wait of the window layer ends (a
+  // message box throws runtime::RunEnded, a wait for a key gets Escape) and
+  // `request` runs, which asks the programs to end at their next statement.
+  void set_stop_request(std::function<void()> request) { stop_request_ = std::move(request); }
 
  private:
+  bool StopOnSignal();
+
   DesktopOptions options_;
   Screen screen_;
   WindowStack stack_;
@@ -67,6 +87,7 @@ class Desktop {
   KeyInput keys_;
   BoxPrompter prompter_;
   Shutdown shutdown_;
+  std::function<void()> stop_request_;
   // Last, so it goes first: the destroy handlers of the forms left at the
   // end still find everything else of the desktop.
   Forms forms_;

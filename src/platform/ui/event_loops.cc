@@ -11,12 +11,13 @@ namespace ui {
 namespace {
 
 // Loops of the toolkit's own running now (there is one toolkit per process).
-int g_toolkit_loops = 0;
+std::vector<ToolkitLoop*> g_toolkit_loops;
 
-// Counts a stretch of event handling, also when it is left by a throw.
-struct Dispatching {
-  explicit Dispatching(int& n) : n_(n) { ++n_; }
-  ~Dispatching() { --n_; }
+// Counts a stretch (of event handling, of a handler), also when it is left
+// by a throw.
+struct Counting {
+  explicit Counting(int& n) : n_(n) { ++n_; }
+  ~Counting() { --n_; }
   int& n_;
 };
 
@@ -30,12 +31,12 @@ void EventLoops::Run() {
     return;
   }
   QEventLoop loop;
-  loops_.push_back(&loop);
+  loops_.push_back(Running{&loop, handlers_, ToolkitLoop::running()});
   {
-    Dispatching d(dispatching_);
+    Counting d(dispatching_);
     loop.exec();
   }
-  std::erase(loops_, &loop);
+  std::erase_if(loops_, [&](const Running& r) { return r.loop == &loop; });
   ThrowHeld();
 }
 
@@ -44,24 +45,42 @@ void EventLoops::End() {
     end_pending_ = true;
     return;
   }
-  loops_.back()->quit();
+  loops_.back().loop->quit();
 }
 
 void EventLoops::ProcessEvents() {
   {
-    Dispatching d(dispatching_);
+    Counting d(dispatching_);
     QCoreApplication::processEvents();
   }
   ThrowHeld();
 }
 
-bool EventLoops::dispatching() const { return dispatching_ > 0 || g_toolkit_loops > 0; }
+bool EventLoops::dispatching() const { return dispatching_ > 0 || !g_toolkit_loops.empty(); }
 
-ToolkitLoop::ToolkitLoop() { ++g_toolkit_loops; }
-ToolkitLoop::~ToolkitLoop() { --g_toolkit_loops; }
+bool EventLoops::idle() const {
+  return !loops_.empty() && loops_.back().handlers == handlers_ &&
+         loops_.back().toolkit_loops == ToolkitLoop::running();
+}
+
+ToolkitLoop::ToolkitLoop(QEventLoop* loop) : loop_(loop) { g_toolkit_loops.push_back(this); }
+
+ToolkitLoop::~ToolkitLoop() { std::erase(g_toolkit_loops, this); }
+
+void ToolkitLoop::StopAll() {
+  for (ToolkitLoop* t : g_toolkit_loops) {
+    if (t->loop_ != nullptr) {
+      t->stopped_ = true;
+      t->loop_->quit();
+    }
+  }
+}
+
+int ToolkitLoop::running() { return static_cast<int>(g_toolkit_loops.size()); }
 
 void EventLoops::RunGuarded(const std::function<void()>& handler) {
   if (!handler) return;
+  Counting counted(handlers_);
   if (!dispatching()) {
     handler();
     return;
@@ -77,7 +96,7 @@ void EventLoops::RunGuarded(const std::function<void()>& handler) {
 
 void EventLoops::HoldEndedRun(int exit_code) {
   if (!held_) held_ = exit_code;
-  for (QEventLoop* loop : loops_) loop->quit();
+  for (const Running& r : loops_) r.loop->quit();
 }
 
 void EventLoops::ThrowHeld() {

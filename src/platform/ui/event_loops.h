@@ -49,27 +49,49 @@ class EventLoops {
   // True while Run() or ProcessEvents() hands events to the toolkit, or a
   // loop of the toolkit's own runs (ToolkitLoop).
   bool dispatching() const;
+  // True while the innermost loop of this class waits for events with
+  // nothing started inside it: no handler of RunGuarded runs that began in
+  // it, and no loop of the toolkit's own runs. False outside every loop.
+  bool idle() const;
 
  private:
   void HoldEndedRun(int exit_code);
   void ThrowHeld();
 
-  std::vector<QEventLoop*> loops_;  // innermost last
+  struct Running {
+    QEventLoop* loop;
+    int handlers;       // handlers_ when it started
+    int toolkit_loops;  // loops of the toolkit's own when it started
+  };
+  std::vector<Running> loops_;  // innermost last
   bool end_pending_ = false;
   int dispatching_ = 0;
+  int handlers_ = 0;  // handlers running (RunGuarded)
   std::optional<int> held_;  // exit code of a run ended at once
 };
 
 // Marks a loop of the toolkit's own that the window layer runs (a modal
-// read of a character window) while it lives: the handlers called in it run
-// guarded too, and a run ended at once there is thrown by the next Run() or
-// ProcessEvents().
+// read of a character window, a message box, a wait for a key) while it
+// lives: the handlers called in it run guarded too, and a run ended at once
+// there is thrown by the next Run() or ProcessEvents(). A loop given to it
+// is also ended by StopAll, and the mark then says stopped().
 class ToolkitLoop {
  public:
-  ToolkitLoop();
+  explicit ToolkitLoop(QEventLoop* loop = nullptr);
   ~ToolkitLoop();
   ToolkitLoop(const ToolkitLoop&) = delete;
   ToolkitLoop& operator=(const ToolkitLoop&) = delete;
+
+  bool stopped() const { return stopped_; }
+  // Ends every marked loop that was given one (the run is asked to end
+  // while they wait).
+  static void StopAll();
+  // Marked loops running now.
+  static int running();
+
+ private:
+  QEventLoop* loop_;
+  bool stopped_ = false;
 };
 
 }  // namespace ui

@@ -106,6 +106,8 @@ std::string Form::caption() const { return ToUtf8(impl_->widget->windowTitle());
 
 void Form::set_size(int width, int height) { impl_->widget->resize(width, height); }
 
+void Form::FixSize() { impl_->widget->setFixedSize(impl_->widget->size()); }
+
 void Form::set_position(int left, int top) {
   const QPoint origin = forms_.screen().impl().client->mapToGlobal(QPoint(0, 0));
   impl_->widget->move(origin + QPoint(left, top));
@@ -148,6 +150,7 @@ bool Form::AddButton(std::string_view member, PixelRect at, const std::string& c
                      Handler on_click) {
   if (HasMember(member)) return false;
   auto* button = new QPushButton(ToQString(caption), impl_->widget);
+  button->setAutoDefault(true);
   button->installEventFilter(impl_.get());
   PlaceMember(button, at);
   const std::string key = runtime::ToUpperAscii(member);
@@ -201,6 +204,21 @@ bool Form::SetEnabled(std::string_view member, bool enabled) {
 bool Form::Enabled(std::string_view member) const {
   Member* m = impl_->Find(member);
   return m != nullptr && m->widget->isEnabled();
+}
+
+bool Form::Focus(std::string_view member) {
+  Member* m = impl_->Find(member);
+  if (m == nullptr) return false;
+  m->widget->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+std::string Form::FocusMember() const {
+  const QWidget* focus = impl_->widget->focusWidget();
+  for (const auto& [key, m] : impl_->members) {
+    if (m.widget == focus) return key;
+  }
+  return {};
 }
 
 bool Form::AddRow(std::string_view list, const std::string& utf8) {

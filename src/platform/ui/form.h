@@ -63,6 +63,8 @@ class Form {
   std::string caption() const;
   // Size of the client area in pixels; position relative to the screen.
   void set_size(int width, int height);
+  // Keeps the form at its present size: the operator cannot resize it.
+  void FixSize();
   void set_position(int left, int top);
   // Centres the form over the screen.
   void Centre();
@@ -72,6 +74,7 @@ class Form {
 
   // Members. A name already in use is refused (false).
   bool AddLabel(std::string_view member, PixelRect at, const std::string& text, const FontSpec* font = nullptr);
+  // Enter or Space on a button that has the keyboard presses it.
   bool AddButton(std::string_view member, PixelRect at, const std::string& caption, Handler on_click);
   bool AddListBox(std::string_view member, PixelRect at);
   // A tree view of options. Enter or a double click on an option that is
@@ -104,6 +107,10 @@ class Form {
   std::string Text(std::string_view member) const;
   bool SetEnabled(std::string_view member, bool enabled);
   bool Enabled(std::string_view member) const;
+  // Gives the member the keyboard; false for no such member.
+  bool Focus(std::string_view member);
+  // The member that has the keyboard, "" for none (upper case).
+  std::string FocusMember() const;
 
   // Adds a row at the end of a list box (and, in an unattended run, writes
   // it to standard output). False for no such list.

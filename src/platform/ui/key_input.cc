@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "platform/ui/event_loops.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/qt_keys_internal.h"
 
@@ -55,6 +56,17 @@ struct KeyInput::Impl : public QObject {
     if (buffer.size() < kTypeAhead) buffer.push_back(code);
   }
 
+  // Installed for the length of a wait, so that it sees input before every
+  // filter installed after the permanent one (a busy form's gate takes its
+  // input away from the form's widgets).
+  struct WaitFilter : public QObject {
+    explicit WaitFilter(Impl& impl) : impl(impl) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      return impl.eventFilter(watched, event);
+    }
+    Impl& impl;
+  };
+
   KeyInput& owner;
   std::deque<int> buffer;
   QEventLoop* waiting = nullptr;
@@ -84,9 +96,17 @@ int KeyInput::WaitKey(double seconds) {
       timer.setSingleShot(true);
       QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
       timer.start(static_cast<int>(seconds * 1000));
+      Impl::WaitFilter first(*impl_);
+      QCoreApplication::instance()->installEventFilter(&first);
       impl_->waiting = &loop;
-      loop.exec();
+      {
+        ToolkitLoop marked(&loop);
+        loop.exec();
+        // The run is asked to end: the wait ends as Escape ends it.
+        if (marked.stopped()) impl_->buffer.push_front(runtime::key::kEscape);
+      }
       impl_->waiting = nullptr;
+      QCoreApplication::instance()->removeEventFilter(&first);
     } else {
       QCoreApplication::processEvents();
     }

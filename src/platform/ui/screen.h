@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/font_metrics.h"
 #include "platform/ui/look.h"
@@ -24,8 +25,12 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
+  // The screen's title. The frame window shows it with kFrameTitleSuffix
+  // after it, so that it is told apart from a window captioned alike.
   void set_caption(const std::string& utf8);
-  std::string caption() const;
+  const std::string& caption() const { return caption_; }
+  std::string frame_title() const;
+  static constexpr std::string_view kFrameTitleSuffix = " - pantalla";
 
   void set_font(const FontSpec& font);
   const FontSpec& font() const { return font_; }
@@ -37,7 +42,9 @@ class Screen {
   int cols() const;
   int client_width() const;
   int client_height() const;
-  // Resizes the frame so that its client area is `width` x `height` pixels.
+  // Resizes the frame so that its client area is `width` x `height` pixels
+  // (for tests: Show then keeps it). Otherwise the frame fills the display's
+  // free area, maximized under a window manager.
   void set_client_size(int width, int height);
 
   // Width of the display in pixels (what the start-up reads to choose its
@@ -64,9 +71,11 @@ class Screen {
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::string caption_;
   FontSpec font_;
   FontMeasures measures_;
   int display_width_ = 0;
+  bool sized_ = false;  // set_client_size was called
 };
 
 }  // namespace ui

@@ -43,7 +43,7 @@ Shutdown::Shutdown(Screen& screen) : screen_(screen), impl_(std::make_unique<Imp
                        char buf[64];
                        while (::read(impl_->fds[0], buf, sizeof buf) > 0) {
                        }
-                       Run();
+                       OnSignal();
                      });
   }
 }
@@ -83,6 +83,12 @@ void Shutdown::Clear() {
     ::sigaction(SIGINT, &impl_->old_int, nullptr);
     impl_->signals_taken = false;
   }
+}
+
+void Shutdown::OnSignal() {
+  if (!handler_) return;
+  if (stop_rule_ && stop_rule_()) return;
+  Run();
 }
 
 void Shutdown::Run() {

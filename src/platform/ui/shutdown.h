@@ -4,6 +4,9 @@
 //
 // While no handler is installed, closing the screen closes it and the two
 // signals keep their default action (the process ends).
+//
+// A signal goes to the stop rule first, when one is set: when the rule
+// takes it (the run is at work, see Desktop), the handler does not run.
 #ifndef PLATFORM_UI_SHUTDOWN_H_
 #define PLATFORM_UI_SHUTDOWN_H_
 
@@ -27,13 +30,17 @@ class Shutdown {
   bool installed() const { return static_cast<bool>(handler_); }
   // The handler in force, so a caller can put it back later.
   const std::function<void()>& handler() const { return handler_; }
+  // Returns true when it has taken the signal.
+  void set_stop_rule(std::function<bool()> rule) { stop_rule_ = std::move(rule); }
 
  private:
   struct Impl;
   void Run();
+  void OnSignal();
 
   Screen& screen_;
   std::function<void()> handler_;
+  std::function<bool()> stop_rule_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -44,7 +44,10 @@ void StatusBar::Hide() {
 }
 
 void StatusBar::set_text(const std::string& utf8) {
-  if (impl_ != nullptr) impl_->message->setText(ToQString(utf8));
+  if (impl_ == nullptr) return;
+  impl_->message->setText(ToQString(utf8));
+  // Seen before the work it announces starts.
+  impl_->message->repaint();
 }
 
 bool StatusBar::visible() const {

@@ -4,6 +4,7 @@
 #ifndef PLATFORM_UI_WINDOW_STACK_H_
 #define PLATFORM_UI_WINDOW_STACK_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,14 @@ class WindowStack {
   // The name of the window on top as it was raised, or "" when none is.
   std::string Top() const;
   size_t size() const { return names_.size(); }
+  // Runs after every Raise or Remove that changed the window on top.
+  void set_on_top_change(std::function<void()> on_change) { on_change_ = std::move(on_change); }
 
  private:
+  void Changed(const std::string& old_top);
+
   std::vector<std::string> names_;  // bottom first
+  std::function<void()> on_change_;
 };
 
 }  // namespace ui

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/commit_queue.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_page.h"
@@ -62,15 +65,44 @@ Result<std::unique_ptr<CdxFile>> CdxFile::Open(const std::filesystem::path& path
     return f.status();
   }
   std::unique_ptr<CdxFile> cdx(new CdxFile(path));
-  Result<uint64_t> size = f->Size();
-  if (!size.ok()) return size.status();
-  cdx->image_.resize(static_cast<size_t>(*size));
-  Result<size_t> got = f->ReadSome(0, cdx->image_.data(), cdx->image_.size());
-  if (!got.ok()) return got.status();
-  cdx->image_.resize(*got);  // a file that shrank meanwhile reads as what is there
-  Status s = cdx->ReadDirectory();
+  Status s = cdx->Load(*f);
   if (!s.ok()) return s;
   return cdx;
+}
+
+Status CdxFile::Load(FileHandle& f) {
+  Result<uint64_t> size = f.Size();
+  if (!size.ok()) return size.status();
+  image_.resize(static_cast<size_t>(*size));
+  Result<size_t> got = f.ReadSome(0, image_.data(), image_.size());
+  if (!got.ok()) return got.status();
+  image_.resize(*got);  // a file that shrank meanwhile reads as what is there
+  return ReadDirectory();
+}
+
+Status CdxFile::Revert() {
+  if (image_.empty()) {  // never written
+    tags_.clear();
+    dirty_ = false;
+    own_layout_ = false;
+    return Status::OK();
+  }
+  Result<FileHandle> f = FileHandle::Open(path_, /*writable=*/false);
+  if (!f.ok()) return f.status();
+  std::vector<uint8_t> image = std::move(image_);
+  std::vector<Tag> tags = std::move(tags_);
+  const uint32_t counter = counter_;
+  tags_.clear();
+  Status s = Load(*f);
+  if (!s.ok()) {  // kept as it was
+    image_ = std::move(image);
+    tags_ = std::move(tags);
+    counter_ = counter;
+    return s;
+  }
+  dirty_ = false;
+  own_layout_ = false;
+  return Status::OK();
 }
 
 std::unique_ptr<CdxFile> CdxFile::Create(const std::filesystem::path& path) {
@@ -237,7 +269,10 @@ Status CdxFile::Save() {
     Result<TagKeys*> k = Keys(i);
     if (!k.ok()) return k.status();
   }
-  bool only_new = own_layout_ && !image_.empty() && first < tags_.size();
+  // With a commit queue in force the whole file goes aside on the queue,
+  // never written in place where its earlier save may not be made yet.
+  runtime::CommitQueue* queue = runtime::ActiveCommitQueue();
+  bool only_new = queue == nullptr && own_layout_ && !image_.empty() && first < tags_.size();
   for (size_t i = first; i < tags_.size(); ++i) only_new = only_new && tags_[i].header == 0;
   // A save that fails leaves the change counter as it was, as the file.
   const uint32_t counter = counter_;
@@ -248,8 +283,30 @@ Status CdxFile::Save() {
   }
   std::vector<uint8_t> out;
   BuildImage(first, &out);
-  Status s = WriteReplacing(path_, out);
-  if (!s.ok()) {
+  if (queue != nullptr) {
+    // One change of a file on the queue at a time: they share its aside name.
+    if (queue->Pending(path_)) runtime::SettleCommits();
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(out);
+    // Written aside and flushed while earlier changes are made; renamed
+    // in order. Written anew once when it fails, as a build that fails is
+    // built again a tag at a time.
+    auto aside = std::make_shared<runtime::AsideFile>(path_);
+    const std::string name = path_.filename().string();
+    auto failed = [name](int e) { return ToError(WriteFailure(-e, name)); };
+    queue->Add(
+        [aside, bytes, failed]() -> runtime::MaybeError {
+          int e = aside->Create();
+          if (e == 0) e = aside->Append(bytes->data(), bytes->size());
+          if (e == 0) e = aside->Flush();
+          return e == 0 ? std::nullopt : failed(e);
+        },
+        [aside, failed]() -> runtime::MaybeError {
+          int e = aside->RenameOverTarget();
+          if (e == 0) e = runtime::Files().SyncDirectory(aside->target().parent_path());
+          return e == 0 ? std::nullopt : failed(e);
+        },
+        [path = path_, bytes] { return ToError(WriteReplacing(path, *bytes)); }, path_, true);
+  } else if (Status s = WriteReplacing(path_, out); !s.ok()) {
     counter_ = counter;
     return s;
   }

@@ -27,6 +27,8 @@
 
 namespace xbase {
 
+class FileHandle;
+
 struct CdxTagInfo {
   std::string name;       // upper case, at most 10 characters
   std::string key_expr;   // as stored
@@ -81,6 +83,10 @@ class CdxFile {
   bool dirty() const { return dirty_; }
   // Writes the file (aside, then renamed) when anything changed.
   Status Save();
+  // Drops every change not saved: the tags become those of the file on
+  // the disk (none for a file never written). An error when the file
+  // cannot be read again; then nothing is dropped.
+  Status Revert();
 
  private:
   struct Tag {
@@ -92,6 +98,8 @@ class CdxFile {
     std::unique_ptr<SortedKeys> sorted;  // keys put but not written yet, while `keys` is empty
   };
   explicit CdxFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // image_ read from `f`, and its directory.
+  Status Load(FileHandle& f);
   Status ReadDirectory();
   Status ReadTagHeader(uint32_t offset, Tag* tag);
   // The whole file: tags before `first` kept as they are, the rest written.

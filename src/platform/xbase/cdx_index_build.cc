@@ -167,8 +167,12 @@ Status CdxIndexSet::BuildEach(CdxFile* file, std::span<const TagSpec> tags, size
   for (const KeyExpression& k : keys) jobs.push_back({&k, nullptr, false, SortedKeys(k.width())});
   Status s = Collect(jobs);
   if (!s.ok()) return s;
+  // A file with nothing else unsaved goes back to what is on the disk when
+  // it cannot be written: no later save repeats the failure.
+  const bool clean = !file->dirty() || file->tag_count() == 0;
   for (size_t i = 0; i < jobs.size(); ++i) file->PutTag(infos[i], std::move(jobs[i].keys));
   s = file->Save();
+  if (!s.ok() && clean) (void)file->Revert();
   Refresh();
   if (!s.ok()) return s;
   for (const CdxTagInfo& info : infos) {

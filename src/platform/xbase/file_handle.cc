@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/rename_journal.h"
 
 namespace xbase {
 
@@ -46,6 +47,16 @@ Status WriteFailure(int error, const std::string& file) {
 
 Status CommitAside(runtime::AsideFile& file) {
   if (int e = file.Commit(); e != 0) return WriteFailure(-e, file.target().filename().string());
+  return Status::OK();
+}
+
+Status CompleteJournalOf(const std::filesystem::path& file) {
+  const std::filesystem::path journal = runtime::JournalFor(file);
+  std::error_code ec;
+  if (!std::filesystem::exists(journal, ec)) return Status::OK();
+  const runtime::FileResolver folder(journal.parent_path());
+  if (runtime::MaybeError e = runtime::CompleteJournal(folder, journal.filename().string()))
+    return Status::IoError(e->message, e->number);
   return Status::OK();
 }
 

@@ -62,6 +62,9 @@ class FileHandle {
   Status Sync();
   // Something was written since the last Sync().
   bool needs_sync() const { return unsynced_; }
+  // What was written is on the disk, flushed through another descriptor
+  // (the commit of the aside file this one wrote).
+  void Flushed() { unsynced_ = false; }
 
   // Non-blocking lock of [offset, offset+length): Busy when another open
   // holds a conflicting lock.
@@ -102,6 +105,9 @@ Status OpenFailure(int error, const std::filesystem::path& path);
 Status WriteFailure(int error, const std::string& file);
 // file.Commit(), as a status.
 Status CommitAside(runtime::AsideFile& file);
+// Completes the renames that a step about `file` (a table's pack) left
+// half-done in its journal, when there is one.
+Status CompleteJournalOf(const std::filesystem::path& file);
 // runtime::ReplaceFile(path, bytes), as a status.
 Status WriteReplacing(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

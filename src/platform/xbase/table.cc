@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/runtime/aside_file.h"
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/text.h"
 #include "platform/xbase/coding.h"
@@ -82,10 +83,12 @@ Result<std::unique_ptr<Table>> Table::Open(const runtime::FileResolver& files,
                                            std::string_view name, const OpenOptions& options) {
   std::string dbf_name = WithDefaultExtension(name, ".DBF");
   std::filesystem::path path = files.PathFor(dbf_name);
+  Status s = CompleteJournalOf(path);
+  if (!s.ok()) return s;
   Result<FileHandle> f = FileHandle::Open(path, !options.read_only);
   if (!f.ok()) return f.status();
   std::unique_ptr<Table> t(new Table());
-  Status s = t->Init(std::move(*f), files, dbf_name, options);
+  s = t->Init(std::move(*f), files, dbf_name, options);
   if (!s.ok()) return s;
   return t;
 }
@@ -152,7 +155,18 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   dbf_ = std::move(dbf);
   if (header_.flags & dbf::kFlagStructuralIndex) {
     index_path_ = files.PathFor(stem_name + ".CDX");
-    if (!std::filesystem::exists(*index_path_)) {
+    // An index file whose erase is on the commit queue is gone already
+    // for an open without it; any other open waits for the queue.
+    bool erased = false;
+    if (runtime::CommitQueue* q = runtime::ActiveCommitQueue(); q && q->Pending(*index_path_)) {
+      if (options.ignore_missing_index) {
+        erased = true;
+        index_path_ = stem_name + ".CDX";
+      } else {
+        runtime::SettleCommits();
+      }
+    }
+    if (erased || !std::filesystem::exists(*index_path_)) {
       if (!options.ignore_missing_index) {
         dbf_.Close();
         return Status::IndexMissing("Structural index file '" + index_path_->filename().string() +

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/runtime/commit_queue.h"
+#include "platform/runtime/rename_journal.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
@@ -53,6 +55,9 @@ Status Table::Pack() {
   if (mode_ != OpenMode::kExclusive) return NeedExclusive(dbf_, "pack it");
   s = WriteAndSync();
   if (s.ok() && replacement_) s = CommitReplacement();
+  // An earlier pack's renames that failed half-way are made before its
+  // aside files are written again.
+  if (s.ok()) s = CompleteJournalOf(dbf_.path());
   if (!s.ok()) return s;
 
   const size_t rl = header_.record_length;
@@ -135,17 +140,26 @@ Status Table::Pack() {
   s = out->WriteAt(0, head.data(), head.size());
   if (!s.ok()) return s;
 
+  // The changes made before this one, which it could not undo, are made.
+  runtime::SettleCommits();
   // Memo file first: a table never points into a memo file it did not write.
-  // (Commit flushes each file before its rename.)
+  // Both go in as one step, through a journal the next open completes.
   if (memo_aside) {
     s = new_memo->EndBatch();
-    if (s.ok()) s = CommitAside(*memo_aside);
+    if (!s.ok()) return s;
+    runtime::AsideFile* both[] = {&*memo_aside, &dbf_aside};
+    if (int e = runtime::CommitAsOne(both, runtime::JournalFor(dbf_.path())); e != 0)
+      return WriteFailure(-e, dbf_.name());
+  } else {
+    s = CommitAside(dbf_aside);
     if (!s.ok()) return s;
   }
-  s = CommitAside(dbf_aside);
-  if (!s.ok()) return s;
   out->Renamed(dbf_aside.target());
-  if (new_memo) new_memo->file().Renamed(memo_aside->target());
+  out->Flushed();
+  if (new_memo) {
+    new_memo->file().Renamed(memo_aside->target());
+    new_memo->file().Flushed();
+  }
 
   TableFileRenamed(dbf_, *out);
   map_.Reset();

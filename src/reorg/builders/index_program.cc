@@ -44,6 +44,8 @@ size_t BuildTags(const ProgramContext& ctx, const std::vector<xbase::TagSpec>& t
 void RunIndexProgram(const ProgramContext& ctx, const catalog::IndexDefinition& index, bool check) {
   const std::string table = runtime::ToUpperAscii(index.table);
   const std::string cdx = IndexFile(table);
+  runtime::CommitQueue* queue = runtime::ActiveCommitQueue();
+  if (queue != nullptr && queue->Pending(ctx.rt.files().PathFor(cdx))) runtime::SettleCommits();
   if (ctx.rt.files().Exists(cdx)) {
     if (check) return;
     // An index file that does not open as one is erased and built like a
@@ -58,7 +60,12 @@ void RunIndexProgram(const ProgramContext& ctx, const catalog::IndexDefinition& 
       return s;
     });
     ctx.Do([&] { return ctx.tables().Close(); });
-    ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    if (queue != nullptr) {
+      // Made after the changes of the tables before, which may yet fail.
+      queue->Add([files = ctx.rt.files(), cdx] { return files.Erase(cdx); }, ctx.rt.files().PathFor(cdx));
+    } else {
+      ctx.Do([&] { return ctx.rt.files().Erase(cdx); });
+    }
     if (!damaged.empty()) ctx.Message("Rehaciendo el índice dañado " + damaged + " ...");
   }
   ctx.Do([&] { return Open(ctx, table, true); });

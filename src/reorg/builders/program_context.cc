@@ -7,11 +7,18 @@
 namespace reorg {
 
 void ProgramContext::Message(std::string_view text) const {
-  const runtime::Value arg = runtime::Value::Text(std::string(text));
-  rt.registry().Call(runtime::kMessageProgram, runtime::Args(&arg, 1));
+  auto show = [&r = rt.registry(), arg = runtime::Value::Text(std::string(text))] {
+    r.Call(runtime::kMessageProgram, runtime::Args(&arg, 1));
+  };
+  if (runtime::CommitQueue* q = runtime::ActiveCommitQueue()) {
+    q->Show(show);
+  } else {
+    show();
+  }
 }
 
 void ProgramContext::Fail(int number, std::string message) const {
+  runtime::SettleCommits();
   rt.dispatcher().Raise(runtime::MakeError(number, std::move(message)));
 }
 

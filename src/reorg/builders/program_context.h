@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/runtime/commit_queue.h"
 #include "platform/runtime/runtime.h"
 #include "platform/xbase/environment.h"
 #include "platform/xbase/key_functions.h"
@@ -36,13 +37,19 @@ struct ProgramContext {
   // The selected work area of tables().
   xbase::WorkArea& area() const { return tables().current(); }
 
-  // Shows one progress line through tz_msgw.
+  // Shows one progress line through tz_msgw (once the changes on the
+  // commit queue before it are made).
   void Message(std::string_view text) const;
   // Runs one engine call as a statement: a failure goes to the error
-  // handler, and the call is retried or the program ends.
+  // handler, after those of the changes on the commit queue before it, and
+  // the call is retried or the program ends.
   template <class F>
   void Do(F&& call) const {
-    rt.dispatcher().Run(std::forward<F>(call));
+    rt.dispatcher().Run([&]() -> runtime::MaybeError {
+      runtime::MaybeError e = ToError(call());
+      if (e) runtime::SettleCommits();
+      return e;
+    });
   }
   // Raises an error of the general case in the running program.
   [[noreturn]] void Fail(int number, std::string message) const;

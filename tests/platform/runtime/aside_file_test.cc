@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "platform/runtime/file_lock.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/rename_journal.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,40 @@ TEST_F(AsideFileTest, LeftoversAreTheAsideFilesOfRunsThatAreOver) {
   }
   EXPECT_FALSE(RemoveLeftoverAsideFiles(files));
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.leftover) << c.name;
+}
+
+// Journals of renames left half-done: completed when their writer is over
+// (or this process), left to a writer at work (init, here), and a damaged
+// one reported with nothing renamed.
+TEST_F(AsideFileTest, ARenameJournalIsCompletedOnlyWhenItsWriterIsOver) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  struct Case {
+    std::string pid;
+    bool completed;
+  } cases[] = {{std::to_string(child), true}, {std::to_string(::getpid()), true}, {"1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("writer " + c.pid);
+    Write("DOCUME.fpt", "old memos");
+    Write("DOCUME.dbf", "old table");
+    Write("DOCUME.dbf.~" + c.pid, "new table");  // the memo file is in place already
+    Write("DOCUME.dbf.~jnl", "DOCUME.fpt.~" + c.pid + " DOCUME.fpt\nDOCUME.dbf.~" + c.pid + " DOCUME.dbf\n");
+    EXPECT_FALSE(RemoveLeftoverAsideFiles(files));
+    EXPECT_EQ(Read("DOCUME.dbf"), c.completed ? "new table" : "old table");
+    EXPECT_EQ(fs::exists(dir / "DOCUME.dbf.~jnl"), !c.completed);
+    for (const std::string& f : Listing()) {
+      if (f != "DOCUME.dbf" && f != "DOCUME.fpt") fs::remove(dir / f);
+    }
+  }
+  Write("DOCUME.dbf.~jnl", "DOCUME.dbf\n");
+  Write("DOCUME.dbf.~" + std::to_string(child), "new table");
+  std::optional<Error> e = CompleteJournal(files, "DOCUME.dbf.~jnl");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number, err::kTableCorrupt);
+  EXPECT_EQ(e->message, "The rename journal DOCUME.dbf.~jnl is damaged: a line is not a rename.");
+  EXPECT_EQ(Read("DOCUME.dbf"), "old table");
 }
 
 TEST_F(AsideFileTest, ALockFileIsHeldAgainstEveryOtherOpenUntilReleased) {

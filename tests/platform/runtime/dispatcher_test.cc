@@ -80,6 +80,33 @@ TEST(DispatcherTest, QuitEndsTheRun) {
   EXPECT_THROW(d.Run([&] { return s(); }), RunEnded);
 }
 
+TEST(DispatcherTest, AStopRequestEndsTheRunBeforeTheNextStatementOrRetry) {
+  Dispatcher d;
+  // Asked before a statement: it never runs.
+  d.RequestStop();
+  int runs = 0;
+  try {
+    d.Run([&]() -> MaybeError { ++runs; return std::nullopt; });
+    ADD_FAILURE() << "the statement ran";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code(), kExitEndedAtOnce);
+  }
+  EXPECT_EQ(runs, 0);
+  // Used up: the next statement runs.
+  EXPECT_FALSE(d.stop_requested());
+  d.Run([&]() -> MaybeError { ++runs; return std::nullopt; });
+  EXPECT_EQ(runs, 1);
+  // Asked by the handler of a busy file (a signal during its wait): the
+  // retry does not happen.
+  d.SetHandler([&](const Error&) {
+    d.RequestStop();
+    return HandlerAnswer::kRetry;
+  });
+  Flaky s{5};
+  EXPECT_THROW(d.Run([&] { return s(); }), RunEnded);
+  EXPECT_EQ(s.runs, 1);
+}
+
 TEST(DispatcherTest, SwappedHandlerCanBePutBack) {
   Dispatcher d;
   std::vector<std::string> seen;

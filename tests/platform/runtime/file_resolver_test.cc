@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -128,6 +131,83 @@ TEST(PlainFileNameTest, OnlyNamesOfTheDirectoryItselfPass) {
                           "a\\b", "MEN\nU", "x\x7f"}) {
     EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   }
+}
+
+// Another process's changes, made while this one keeps the directory's
+// listing.
+void InAnotherProcess(const std::function<void()>& change) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    change();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+}
+
+TEST_F(FileResolverTest, ADirectoryIsReadOnceForManyLookups) {
+  for (int i = 0; i < 50; ++i) Write("tabla" + std::to_string(i) + ".dbf", "x");
+  Write("acreed.cdx", "x");
+  ASSERT_TRUE(files.Find("ACREED.CDX"));
+  const size_t reads = DirectoryReads();
+  for (int i = 0; i < 50; ++i) {
+    auto p = files.Find("TABLA" + std::to_string(i) + ".DBF");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->filename(), "tabla" + std::to_string(i) + ".dbf");
+  }
+  EXPECT_FALSE(files.Find("NADA.DBF"));
+  // The program's own writes, renames and erases are in the listing.
+  ASSERT_FALSE(files.Write("nuevo.dbf", "n"));
+  EXPECT_EQ(files.PathFor("NUEVO.DBF").filename(), "nuevo.dbf");
+  ASSERT_FALSE(files.Rename("ACREED.CDX", "otro.cdx"));
+  EXPECT_FALSE(files.Find("ACREED.CDX"));
+  EXPECT_EQ(files.PathFor("OTRO.CDX").filename(), "otro.cdx");
+  ASSERT_FALSE(files.Erase("TABLA0.DBF"));
+  EXPECT_FALSE(files.Exists("TABLA0.DBF"));
+  EXPECT_EQ(DirectoryReads(), reads);
+}
+
+TEST_F(FileResolverTest, ChangesOfAnotherProcessAfterTheListingAreSeen) {
+  Write("acreed.dbf", "x");
+  Write("acreed.cdx", "x");
+  Write("medida.dbf", "x");
+  ASSERT_TRUE(files.Find("ACREED.DBF"));
+  const fs::path d = dir;
+  InAnotherProcess([&d] {
+    std::ofstream(d / "contrat.dbf") << "c";
+    ::rename((d / "acreed.cdx").c_str(), (d / "licenc.cdx").c_str());
+    ::unlink((d / "medida.dbf").c_str());
+    ::rename((d / "acreed.dbf").c_str(), (d / "Acreed.DBF").c_str());
+    // Its own lookups take none of the events this process is to see.
+    (void)FileResolver(d).Find("CONTRAT.DBF");
+  });
+  auto p = files.Find("CONTRAT.DBF");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->filename(), "contrat.dbf");
+  EXPECT_FALSE(files.Find("ACREED.CDX"));
+  EXPECT_EQ(files.PathFor("LICENC.CDX").filename(), "licenc.cdx");
+  EXPECT_FALSE(files.Find("MEDIDA.DBF"));
+  EXPECT_EQ(files.PathFor("MEDIDA.DBF").filename(), "MEDIDA.DBF");
+  EXPECT_EQ(files.PathFor("acreed.dbf").filename(), "Acreed.DBF");
+}
+
+TEST_F(FileResolverTest, AFolderMadeAgainUnderTheSameNameIsReadAgain) {
+  fs::create_directory(dir / "sub");
+  Write("sub/viejo.dbf", "x");
+  ASSERT_TRUE(files.Find("SUB/VIEJO.DBF"));
+  const fs::path d = dir;
+  InAnotherProcess([&d] {
+    std::error_code ec;
+    fs::remove_all(d / "sub", ec);
+    fs::create_directory(d / "sub", ec);
+    std::ofstream(d / "sub" / "nuevo.dbf") << "n";
+  });
+  EXPECT_FALSE(files.Find("SUB/VIEJO.DBF"));
+  auto p = files.Find("SUB/NUEVO.DBF");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->filename(), "nuevo.dbf");
 }
 
 }  // namespace

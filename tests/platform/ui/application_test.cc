@@ -11,24 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/run_test_in.h"
+
 namespace ui {
 namespace {
 
-// Runs one test of this binary in a child whose environment `prepare`
-// changes first; its exit status, or -1 when it did not exit.
-int RunTestIn(const std::string& test, const std::function<void()>& prepare) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    prepare();
-    const std::string filter = "--gtest_filter=" + test;
-    ::execl("/proc/self/exe", "ui_test", filter.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using testsupport::RunTestIn;
 
 TEST(ApplicationTest, UnattendedRunIsOffscreen) {
   EXPECT_EQ(QGuiApplication::platformName().toStdString(), "offscreen");

@@ -7,11 +7,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <memory>
 
 #include <QTest>
 
+#include "platform/runtime/dispatcher.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/form_internal.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_internal.h"
@@ -167,6 +171,147 @@ TEST(BoxPrompterTest, UnattendedShowsNothingAndDoesNotBlock) {
   EXPECT_EQ(err, "Titulo: Texto\nTitulo: Pregunta\nEspere\n");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// Which window is in front with the keyboard, on the window on top: a form
+// (the main window), then a character window on the screen (a wait or
+// export window), each with a message box over it.
+class FrontWindow : public ::testing::Test {
+ protected:
+  FrontWindow() {
+    desk.screen().set_caption("Pantalla");
+    desk.screen().Show();
+    main.set_caption("Ventana principal");
+    main.set_size(300, 200);
+    main.Show();
+    QApplication::processEvents();
+  }
+  ~FrontWindow() override { desk.forms().Release(main); }
+  QWidget* Active() {
+    QApplication::processEvents();
+    return QApplication::activeWindow();
+  }
+  // Shows a message box; returns its parent and title as it was up.
+  std::pair<QWidget*, std::string> Box() {
+    std::pair<QWidget*, std::string> seen{nullptr, ""};
+    OnBox([&](QMessageBox& box) {
+      seen = {box.parentWidget(), ToUtf8(box.windowTitle())};
+      box.done(QMessageBox::Ok);
+    });
+    desk.prompter().Message(desk.TitleOnTop(), "text", runtime::BoxIcon::kExclamation);
+    return seen;
+  }
+  void DefineOnScreen(const std::string& name, const std::string& title) {
+    CharWindowSpec spec;
+    spec.rows = 5;
+    spec.cols = 20;
+    spec.title = title;
+    ASSERT_TRUE(desk.windows().Define(name, spec));
+  }
+
+  Desktop desk{DesktopOptions{/*unattended=*/false}};
+  Form& main = desk.forms().Create("TZMainForm");
+  QWidget* const screen_window = &desk.screen().impl().window;
+  QWidget* const main_window = main.impl().widget;
+};
+
+TEST_F(FrontWindow, TheWindowOnTopIsInFrontAfterEveryBoxAndEveryWindowOnTheScreen) {
+  EXPECT_EQ(Active(), main_window);
+  // A box over the main window, titled as it, gives it the keyboard back.
+  auto [parent, title] = Box();
+  EXPECT_EQ(parent, main_window);
+  EXPECT_EQ(title, "Ventana principal");
+  EXPECT_EQ(Active(), main_window);
+  // A window drawn in the screen comes in front of the main window.
+  DefineOnScreen("_wexport", "Exportar");
+  desk.windows().Activate("_wexport");
+  EXPECT_EQ(Active(), screen_window);
+  std::tie(parent, title) = Box();
+  EXPECT_EQ(parent, screen_window);
+  EXPECT_EQ(title, "Exportar");
+  EXPECT_EQ(Active(), screen_window);
+  // A window without a title: the box takes the screen's.
+  DefineOnScreen("_wwait", "");
+  desk.windows().Activate("_wwait");
+  std::tie(parent, title) = Box();
+  EXPECT_EQ(title, "Pantalla");
+  EXPECT_EQ(Active(), screen_window);
+  // Released, the window below is on top again, in front.
+  desk.windows().Release("_wwait");
+  EXPECT_EQ(Active(), screen_window);
+  desk.windows().Release("_wexport");
+  EXPECT_EQ(Active(), main_window);
+  // A hidden window on top (the error handler's placeholder) moves nothing.
+  DefineOnScreen("_wmsg", "");
+  desk.windows().Activate("_wmsg", /*show=*/false);
+  EXPECT_EQ(Active(), main_window);
+  desk.windows().Release("_wmsg");
+  EXPECT_EQ(Active(), main_window);
+}
+
+// A shutdown signal while the run waits for the operator ends the run at
+// once: the wait ends, the programs are asked to stop, and the shutdown
+// handler (for a run idle in its event loop) does not run.
+class SignalDuringAWait : public ::testing::TestWithParam<int> {
+ protected:
+  SignalDuringAWait() {
+    desk.set_stop_request([this] { ++stop_requests; });
+    desk.shutdown().Install([this] { ++handler_runs; });
+  }
+  ~SignalDuringAWait() override { desk.shutdown().Clear(); }
+
+  Desktop desk{DesktopOptions{/*unattended=*/false}};
+  int stop_requests = 0;
+  int handler_runs = 0;
+};
+
+TEST_P(SignalDuringAWait, AMessageBoxEndsAndTheRunEndsAtOnce) {
+  const int sig = GetParam();
+  // Stands for the operator should the signal not end the box.
+  OnBox([sig](QMessageBox& box) {
+    QTimer::singleShot(5000, &box, [&box] { box.done(0); });
+    ::raise(sig);
+  });
+  try {
+    desk.prompter().Message("t", "text", runtime::BoxIcon::kStop);
+    ADD_FAILURE() << "the box returned as if read";
+  } catch (const runtime::RunEnded& ended) {
+    EXPECT_EQ(ended.exit_code(), runtime::kExitEndedAtOnce);
+  }
+  EXPECT_EQ(stop_requests, 1);
+  EXPECT_EQ(handler_runs, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(SignalDuringAWait, AWaitForAKeyInsideAHandlerGetsEscape) {
+  const int sig = GetParam();
+  int key = 0;
+  QTimer::singleShot(0, [&] {
+    desk.loops().RunGuarded([&] {
+      QTimer::singleShot(50, [sig] { ::raise(sig); });
+      key = desk.keys().WaitKey(5);
+      desk.loops().End();
+    });
+  });
+  desk.loops().Run();
+  EXPECT_EQ(key, runtime::key::kEscape);
+  EXPECT_EQ(stop_requests, 1);
+  EXPECT_EQ(handler_runs, 0);
+}
+
+TEST_P(SignalDuringAWait, IdleInTheEventLoopTheShutdownHandlerRuns) {
+  desk.shutdown().Install([this] {
+    ++handler_runs;
+    desk.loops().End();
+  });
+  const int sig = GetParam();
+  QTimer::singleShot(50, [sig] { ::raise(sig); });
+  QTimer::singleShot(5000, [this] { desk.loops().End(); });
+  desk.loops().Run();
+  EXPECT_EQ(handler_runs, 1);
+  EXPECT_EQ(stop_requests, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAWait, ::testing::Values(SIGTERM, SIGINT));
 
 }  // namespace
 }  // namespace ui

@@ -43,6 +43,39 @@ class CharWindowsTest : public ::testing::Test {
   CharWindows& w_ = desk_.windows();
 };
 
+// Counts the paints of the widgets it watches.
+struct PaintCounter : public QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// A window shown and a line written are painted before the call returns,
+// with no event loop after them (the work they announce runs at once).
+TEST_F(CharWindowsTest, AShownWindowAndEveryLineArePaintedAtOnce) {
+  QApplication::processEvents();
+  ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
+  ASSERT_TRUE(w_.Define("_wmsg", At(2, 3, 1, 43, "_wwait")));
+  PaintCounter shown;
+  for (QWidget* w : desk_.screen().impl().client->findChildren<QWidget*>()) {
+    w->installEventFilter(&shown);
+  }
+  ASSERT_TRUE(w_.Activate("_wwait"));
+  EXPECT_GE(shown.paints, 1);
+  ASSERT_TRUE(w_.Activate("_wmsg"));
+  PaintCounter line;
+  for (QWidget* w : desk_.screen().impl().client->findChildren<QWidget*>()) {
+    w->installEventFilter(&line);
+  }
+  for (const char* text : {"Creando el indice ACREED ...", "Creando el indice CONTRAT ..."}) {
+    const int before = line.paints;
+    ASSERT_TRUE(w_.WriteLine(text));
+    EXPECT_GT(line.paints, before) << text;
+  }
+}
+
 TEST_F(CharWindowsTest, DefinedWindowExistsButIsHiddenAndNotOnTop) {
   ASSERT_TRUE(w_.Define("_wwait", At(5, 10, 5, 50)));
   EXPECT_TRUE(w_.Exists("_WWAIT"));

@@ -4,9 +4,13 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 
 #include "platform/ui/font_metrics.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/screen_internal.h"
 
 namespace ui {
 namespace {
@@ -33,6 +37,19 @@ TEST(ScreenTest, RowsAndColumnsCountTheFontInTheClientArea) {
   s.set_font(FontSpec{"MS Sans Serif", 13, false, false});
   EXPECT_LT(s.rows(), 600 / m.char_height);
   EXPECT_LT(s.cols(), 800 / m.average_char_width);
+}
+
+TEST(ScreenTest, TheFrameFitsTheDisplaysFreeAreaWithItsStatusBar) {
+  Screen s;
+  s.Show();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QMainWindow& frame = s.impl().window;
+  const QRect g = frame.frameGeometry();
+  EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                                << area.width() << "x" << area.height();
+  // The client area is what is left of it.
+  EXPECT_GT(s.client_height(), area.height() / 2);
+  EXPECT_LE(s.client_height(), area.height());
 }
 
 TEST(ScreenTest, LargerPointSizesMeasureLarger) {

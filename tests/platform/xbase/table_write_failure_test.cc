@@ -182,6 +182,46 @@ TEST_F(TableWriteFailureTest, ARetriedIndexBuildEndsAsOneThatNeverFailed) {
   }
 }
 
+// A tag that cannot be written to a full disk is dropped with its error:
+// the table closes on the still full disk, with the index file as it was,
+// whether the file is rewritten aside or the tag added at its end.
+TEST_F(TableWriteFailureTest, ATagAFullDiskCannotTakeLeavesNothingForTheClose) {
+  KeyFunctions fns;
+  OpenOptions with_index;
+  with_index.index_opener = CdxIndexOpener(fns);
+  ASSERT_TRUE(MakeTable(50)->Close().ok());
+  {
+    auto t = Table::Open(files, "T", OpenOptions{});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(IndexOn(**t, fns, "STR(codigo,6)", "codigo").ok());
+    ASSERT_TRUE((*t)->Close().ok());
+  }
+  const std::string cdx = Read("T.CDX");
+  for (const bool same_open : {false, true}) {
+    SCOPED_TRACE(same_open ? "added at the end" : "rewritten aside");
+    auto t = Table::Open(files, "T", with_index);
+    ASSERT_TRUE(t.ok());
+    if (same_open) {
+      ASSERT_TRUE(IndexOn(**t, fns, "STR(codigo,6)", "codigo").ok());
+    }
+    const std::string before = Read("T.CDX");
+    Faults("write@T.CDX* 1+ ENOSPC");
+    Status s = IndexOn(**t, fns, "STR(codigo,8)", "doble");
+    EXPECT_NE(s.message().find("No space left"), std::string::npos) << s.message();
+    EXPECT_TRUE((*t)->Close().ok());
+    Faults("");
+    EXPECT_EQ(WithoutCounter(Read("T.CDX")).substr(0, before.size()), WithoutCounter(before));
+  }
+  auto t = Table::Open(files, "T", with_index);
+  ASSERT_TRUE(t.ok());
+  EXPECT_TRUE(IndexOn(**t, fns, "STR(codigo,8)", "doble").ok());
+  EXPECT_TRUE((*t)->Close().ok());
+  auto f = CdxFile::Open(dir / "T.CDX");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ((*f)->tag_count(), 2u);
+  EXPECT_NE(Read("T.CDX"), cdx);
+}
+
 TEST_F(TableWriteFailureTest, OpenFailuresThatWaitingCannotMendAreNotBusy) {
   ASSERT_TRUE(MakeTable(1)->Close().ok());
   struct Case {
