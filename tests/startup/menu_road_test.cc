@@ -27,6 +27,7 @@
 #include "shell/window_names.h"
 #include "startup/start_up.h"
 #include "startup/system_host.h"
+#include "support/fault_file_system.h"
 #include "support/loop_guard.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -212,6 +213,39 @@ TEST_F(MenuRoadTest, TheIndexOptionBuildsADamagedIndexFileAnew) {
   ASSERT_TRUE(env->Use("DBBANC").ok());
   EXPECT_EQ(env->current().record_count(), 2u);
   EXPECT_TRUE(env->current().SetOrder("bancdes").ok());
+  EXPECT_TRUE(env->CloseAll().ok());
+}
+
+// A disk that fills while an index file is written: one report, the
+// rebuild stops, its wait window goes, the main window goes on and Escape
+// ends the run; the table is untouched.
+TEST_F(MenuRoadTest, AFullDiskWhileAnIndexFileIsWrittenIsReportedOnceAndTheWaitWindowGoes) {
+  MakeThisVersionsTables(rt);
+  runtime::ScriptedPrompter prompter;
+  rt.set_prompter(&prompter);
+  testing_support::FaultFileSystem full(*testing_support::ParseFaultPlan("write@DBBANC.CDX* 1+ ENOSPC"));
+  runtime::SetFileSystem(&full);
+  bool window_goes_on = false;
+  bool wait_window_gone = false;
+  const int code = Run([&] {
+    Window()->OptionSelected("INDICES");
+    window_goes_on = Window() != nullptr;
+    wait_window_gone = !desktop.windows().Exists("_wwait");
+    ASSERT_NE(Window(), nullptr);
+    Window()->KeyPressed(27);
+  });
+  runtime::SetFileSystem(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(window_goes_on);
+  EXPECT_TRUE(wait_window_gone);
+  EXPECT_EQ(reporter.errors.size() + prompter.shown().size(), 1u);
+  for (const auto& e : reporter.errors) EXPECT_NE(e.message.find("No space left"), std::string::npos) << e.message;
+  for (const auto& b : prompter.shown()) EXPECT_NE(b.text.find("No space left"), std::string::npos) << b.text;
+  auto env = xbase::Environment::Private(rt.files());
+  xbase::UseOptions without_index;
+  without_index.ignore_missing_index = true;
+  ASSERT_TRUE(env->Use("DBBANC", without_index).ok());
+  EXPECT_EQ(env->current().record_count(), 2u);
   EXPECT_TRUE(env->CloseAll().ok());
 }
 
