@@ -1,6 +1,7 @@
 #include "einvoice/pki_wrappers.h"
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "einvoice/invoice_texts.h"
@@ -83,6 +84,17 @@ std::string PkiGetLastError() { return pki::LastErrorText(); }
 
 std::string PkiErrorLookup(int code) { return pki::ErrorLookup(code); }
 
+namespace {
+
+// A program's number as an error code: one beyond int's range (or not a
+// number) is no code at all.
+int ErrorCodeOf(double n) {
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
+                                                                                     : -1;
+}
+
+}  // namespace
+
 void RegisterPkiWrappers(InvoiceArea& area) {
   runtime::Registry& reg = area.rt().registry();
   runtime::Dispatcher& d = area.rt().dispatcher();
@@ -121,8 +133,8 @@ void RegisterPkiWrappers(InvoiceArea& area) {
   reg.Register(kCryptoModule, "pkiErrorLookup", [&area](Args a) {
     const Value& given = runtime::Arg(a, 0);
     const Value& named = area.rt().values().Get("nerrcode");
-    const int code = given.is_number()   ? static_cast<int>(given.number())
-                     : named.is_number() ? static_cast<int>(named.number())
+    const int code = given.is_number()   ? ErrorCodeOf(given.number())
+                     : named.is_number() ? ErrorCodeOf(named.number())
                                          : static_cast<int>(pki::LastErrorCode());
     return Value::Text(PkiErrorLookup(code));
   });

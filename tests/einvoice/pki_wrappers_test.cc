@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "einvoice/invoice_fixture.h"
 #include "platform/pki/certificate.h"
 #include "support/label.h"
@@ -94,6 +96,15 @@ TEST_F(PkiWrappersTest, ErrorLookupTakesItsCodeFromTheArgumentOrNerrcode) {
   EXPECT_EQ(rt.registry().Call("pkiErrorLookup", code), Value::Text("Invalid password"));
   rt.values().Set("nerrcode", Value::Num(3));
   EXPECT_EQ(rt.registry().Call("pkiErrorLookup"), Value::Text("Unexpected format"));
+}
+
+TEST_F(PkiWrappersTest, ErrorLookupOfANumberBeyondAnyCodeIsAnUnknownCode) {
+  Value unknown[] = {Value::Num(99999)};
+  const Value text = rt.registry().Call("pkiErrorLookup", unknown);
+  for (double n : {1e300, -1e300, 4.0e9, std::nan("")}) {
+    Value code[] = {Value::Num(n)};
+    EXPECT_EQ(rt.registry().Call("pkiErrorLookup", code), text) << n;
+  }
 }
 
 TEST_F(PkiWrappersTest, DecpkiIsTheLibrarysOwn) {
