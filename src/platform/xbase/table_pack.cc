@@ -15,6 +15,12 @@ namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
 
+// Records of `rl` bytes read at a time from a table of `count`: a chunk, or
+// the whole table when it is smaller.
+uint32_t ChunkRecords(size_t rl, uint32_t count) {
+  return static_cast<uint32_t>(std::clamp<size_t>(kChunkBytes / rl, 1, std::max<uint32_t>(count, 1)));
+}
+
 Status NeedExclusive(const FileHandle& f, const char* what) {
   return Status::InvalidArgument(std::string("Table '") + f.name() + "' must be open exclusively to " +
                                      what,
@@ -36,7 +42,7 @@ Result<bool> Table::PackWouldKeepEverything() {
   Status s = dbf_.ReadAt(end, &last, 1);
   if (!s.ok()) return s;
   if (last != dbf::kEndOfFile) return false;
-  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  const uint32_t per_chunk = ChunkRecords(rl, header_.record_count);
   std::vector<uint8_t> records;
   for (uint32_t first = 1; first <= header_.record_count; first += per_chunk) {
     const uint32_t n = std::min(per_chunk, header_.record_count - first + 1);
@@ -100,7 +106,7 @@ Status Table::Pack() {
   if (new_memo) old_memos.Map(memo_->file());
 
   // Copy the live records, a chunk at a time.
-  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  const uint32_t per_chunk = ChunkRecords(rl, header_.record_count);
   std::vector<uint8_t> in(per_chunk * rl), buf;
   buf.reserve(per_chunk * rl + 1);
   uint64_t write_at = header_.header_length;
@@ -140,13 +146,20 @@ Status Table::Pack() {
   s = out->WriteAt(0, head.data(), head.size());
   if (!s.ok()) return s;
 
-  // The changes made before this one, which it could not undo, are made.
+  // The aside files are flushed while the changes made before are; those
+  // are made before anything this one could not undo.
+  if (memo_aside) {
+    s = new_memo->EndBatch();
+    if (!s.ok()) return s;
+    if (int e = memo_aside->Flush(); e != 0) return WriteFailure(-e, dbf_.name());
+    if (int e = dbf_aside.Flush(); e != 0) return WriteFailure(-e, dbf_.name());
+  } else if (int e = dbf_aside.Flush(); e != 0) {
+    return WriteFailure(-e, dbf_aside.target().filename().string());
+  }
   runtime::SettleCommits();
   // Memo file first: a table never points into a memo file it did not write.
   // Both go in as one step, through a journal the next open completes.
   if (memo_aside) {
-    s = new_memo->EndBatch();
-    if (!s.ok()) return s;
     runtime::AsideFile* both[] = {&*memo_aside, &dbf_aside};
     if (int e = runtime::CommitAsOne(both, runtime::JournalFor(dbf_.path())); e != 0)
       return WriteFailure(-e, dbf_.name());
