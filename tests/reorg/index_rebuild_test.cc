@@ -35,6 +35,7 @@
 #include "reorg/program_numbers.h"
 #include "reorg_fixture.h"
 #include "support/fault_file_system.h"
+#include "support/foreign_lock.h"
 #include "support/indexed_tables.h"
 
 namespace reorg {
@@ -421,6 +422,38 @@ TEST_F(IndexRebuildTest, ATablesRebuildSendsEachAnnouncementAndAnEmptyLine) {
   ASSERT_TRUE(RunProgram("tzi0070", true).ok());
   EXPECT_EQ(messages, (std::vector<std::string>{""}));
   EXPECT_EQ(StoredTags("SPRF"), (std::vector<std::string>{"SPRF1"}));
+}
+
+// A table another program holds, by flock(2) or by a POSIX lock of the
+// whole file, is busy: nothing is announced, built or erased, and the
+// holder's file keeps its name. (Check mode opens a table only when its
+// index file is missing.)
+TEST_F(IndexRebuildTest, ATableHeldByAnotherProgramIsBusyForEitherKindOfLock) {
+  MakeTable(Index(14), LayoutOf(Index(14)));  // DEPART
+  for (testsupport::ForeignLockKind kind :
+       {testsupport::ForeignLockKind::kFlockExclusive, testsupport::ForeignLockKind::kFlockShared,
+        testsupport::ForeignLockKind::kFcntlExclusive, testsupport::ForeignLockKind::kFcntlShared}) {
+    for (bool check : {false, true}) {
+      const std::string label = testsupport::ForeignLockName(kind) + std::string(check ? " check" : "");
+      std::filesystem::remove(dir() / "depart.cdx");
+      if (!check) std::ofstream(dir() / "depart.cdx") << "old";
+      messages.clear();
+      testsupport::ForeignLock holder(dir() / "DEPART.DBF", kind);
+      ASSERT_TRUE(holder.held()) << label;
+      const runtime::CallResult r = RunProgram("tzi0014", check);
+      ASSERT_FALSE(r.ok()) << label;
+      EXPECT_EQ(r.error.number, runtime::err::kFileInUseByOther) << label << ": " << r.error.message;
+      EXPECT_TRUE(messages.empty()) << label;
+      EXPECT_TRUE(holder.Release()) << label;
+      if (check) {
+        EXPECT_FALSE(rt().files().Exists("DEPART.CDX")) << label;
+      } else {
+        EXPECT_EQ(testsupport::ReadFile(dir() / "depart.cdx"), "old") << label;
+      }
+    }
+  }
+  ASSERT_TRUE(RunProgram("tzi0014").ok());
+  EXPECT_EQ(StoredTags("DEPART"), (std::vector<std::string>{"DEPA", "DEPADES"}));
 }
 
 // The tags before it are built and announced; the failing one is announced

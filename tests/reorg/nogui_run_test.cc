@@ -17,6 +17,7 @@
 
 #include "catalog/indexes/index_definitions.h"
 #include "catalog/tables/table_definitions.h"
+#include "support/foreign_lock.h"
 #include "support/temp_dir.h"
 
 namespace reorg {
@@ -129,6 +130,33 @@ TEST_F(NoGuiRun, BusyTableIsRetriedUntilAnotherProcessReleasesIt) {
   EXPECT_LE(busy, 3) << out;
   EXPECT_GE(seconds, 2.0);
   EXPECT_EQ(Lines(out).back(), "Reorganizacion completa");
+}
+
+// Other programs hold a table by flock(2) or by a POSIX lock of the whole
+// file: either is a busy table, and nothing replaces it under its holder.
+TEST_F(NoGuiRun, ATableHeldByEitherKindOfLockIsWaitedFor) {
+  for (testsupport::ForeignLockKind kind :
+       {testsupport::ForeignLockKind::kFlockExclusive, testsupport::ForeignLockKind::kFlockShared,
+        testsupport::ForeignLockKind::kFcntlExclusive}) {
+    const std::string label = testsupport::ForeignLockName(kind);
+    fs::remove_all(work);
+    SetUp();  // a fresh sample
+    testsupport::ForeignLock holder(work / "CONTRAT.DBF", kind, 3000);
+    ASSERT_TRUE(holder.held()) << label;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Menu(), 0) << label << "\n" << out;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(holder.Release()) << label << ": CONTRAT.DBF was replaced under its holder";
+    int busy = 0;
+    for (const std::string& l : Lines(out)) {
+      if (l.find("CONTRAT") != std::string::npos && l.find("in use") != std::string::npos) ++busy;
+    }
+    EXPECT_GE(busy, 1) << label << "\n" << out;
+    EXPECT_LE(busy, 3) << label << "\n" << out;
+    EXPECT_GE(seconds, 2.0) << label;
+    EXPECT_EQ(Lines(out).back(), "Reorganizacion completa") << label;
+  }
 }
 
 // Old records counted, and the converted tables read back, by python3-dbf.

@@ -159,6 +159,8 @@ std::optional<int32_t> ParseDate(std::string_view text, const DateSettings& s) {
     if (c >= '0' && c <= '9') {
       if (idx > 2) return std::nullopt;
       parts[idx] = parts[idx] * 10 + (c - '0');
+      // No part of a valid date is above 9999; stop before `int` overflows.
+      if (parts[idx] > 9999) return std::nullopt;
       ++digits[idx];
     } else if (c == '/' || c == '.' || c == '-') {
       ++idx;

@@ -13,7 +13,9 @@ MaybeError FileLock::Acquire(const std::filesystem::path& path, const std::strin
   FileSystem& fs = Files();
   const int fd = fs.Open(path, O_RDWR | O_CREAT, 0666);
   if (fd < 0) return FileError(-fd, err::kReadError, "Cannot open", path.filename().string());
-  const int e = fs.Lock(fd, /*exclusive=*/true, 0, 1);
+  // Both kinds, as other programs may take either (see FileSystem).
+  int e = fs.Lock(fd, /*exclusive=*/true, 0, 1);
+  if (e == 0 && fs.LockWhole(fd, /*exclusive=*/true) == -EAGAIN) e = -EAGAIN;
   if (e != 0) {
     fs.Close(fd);
     if (e == -EAGAIN) return MakeError(err::kFileInUseByOther, busy_message);

@@ -1,7 +1,7 @@
 // An exclusive lock on a lock file, as one run holds a directory against
-// another: an open-file-description lock, which every process sees, which
-// two opens inside one process see too, and which ends with the process
-// however it ends. The lock file itself stays (removing it would let two
+// another: an open-file-description lock and a flock(2) lock, one of which
+// every other program sees, which two opens inside one process see too,
+// and which end with the process however it ends. The lock file itself stays (removing it would let two
 // runs lock two different files of one name).
 #ifndef PLATFORM_RUNTIME_FILE_LOCK_H_
 #define PLATFORM_RUNTIME_FILE_LOCK_H_

@@ -1,6 +1,7 @@
 #include "platform/runtime/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,15 @@ void PosixFileSystem::Unlock(int fd, uint64_t offset, uint64_t length) {
   fl.l_len = static_cast<off_t>(length);
   ::fcntl(fd, F_OFD_SETLK, &fl);
 }
+
+int PosixFileSystem::LockWhole(int fd, bool exclusive) {
+  for (;;) {
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+    if (errno != EINTR) return errno == EWOULDBLOCK ? -EAGAIN : Failed();
+  }
+}
+
+void PosixFileSystem::UnlockWhole(int fd) { ::flock(fd, LOCK_UN); }
 
 int WriteFully(FileSystem& fs, int fd, const void* buf, size_t n, uint64_t offset) {
   const auto* p = static_cast<const uint8_t*>(buf);

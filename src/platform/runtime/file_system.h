@@ -39,6 +39,11 @@ class FileSystem {
   // -EAGAIN when another open holds a conflicting one. Unlock never fails.
   virtual int Lock(int fd, bool exclusive, uint64_t offset, uint64_t length) = 0;
   virtual void Unlock(int fd, uint64_t offset, uint64_t length) = 0;
+  // Non-blocking flock(2) of the whole file, which on Linux neither sees
+  // the locks above nor is seen by them: -EAGAIN when another open holds a
+  // conflicting one. UnlockWhole never fails.
+  virtual int LockWhole(int fd, bool exclusive) = 0;
+  virtual void UnlockWhole(int fd) = 0;
 };
 
 // The operating system's files.
@@ -55,6 +60,8 @@ class PosixFileSystem : public FileSystem {
   int Remove(const std::filesystem::path& path) override;
   int Lock(int fd, bool exclusive, uint64_t offset, uint64_t length) override;
   void Unlock(int fd, uint64_t offset, uint64_t length) override;
+  int LockWhole(int fd, bool exclusive) override;
+  void UnlockWhole(int fd) override;
 };
 
 // The file system in force.

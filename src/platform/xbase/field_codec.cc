@@ -1,5 +1,6 @@
 #include "platform/xbase/field_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -178,7 +179,7 @@ Status EncodeField(const Field& f, const runtime::Value& v, uint8_t* p) {
     case 'I': {
       if (!v.is_number()) return Mismatch(f);
       double d = std::round(v.number());
-      if (d < -2147483648.0 || d > 2147483647.0)
+      if (!(d >= -2147483648.0 && d <= 2147483647.0))  // NaN too
         return Status::InvalidArgument("Numeric overflow in field " + f.name,
                                        runtime::err::kNumericOverflow);
       StoreLE32(p, static_cast<uint32_t>(static_cast<int32_t>(d)));
@@ -244,9 +245,11 @@ void BlankField(const Field& f, uint8_t* p, bool ascii_memo) {
 
 uint32_t LoadMemoBlock(const Field& f, const uint8_t* p, bool) {
   if (f.width == 4) return LoadLE32(p);
+  // Saturates: a run of digits too long for 32 bits is no block.
   uint64_t n = 0;
-  for (int i = 0; i < f.width; ++i)
-    if (p[i] >= '0' && p[i] <= '9') n = n * 10 + (p[i] - '0');
+  for (int i = 0; i < f.width; ++i) {
+    if (p[i] >= '0' && p[i] <= '9') n = std::min<uint64_t>(n * 10 + (p[i] - '0'), 0xFFFFFFFFu + 1ull);
+  }
   return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
 }
 

@@ -196,4 +196,21 @@ void FileHandle::Unlock(uint64_t offset, uint64_t length) {
   runtime::Files().Unlock(fd_, offset, length);
 }
 
+Status FileHandle::LockUse(bool exclusive) {
+  runtime::FileSystem& fs = runtime::Files();
+  int whole = 0;
+  if (!exclusive) {
+    // Checked before the use byte is locked: unlocking an emulated flock(2)
+    // unlocks the whole file.
+    whole = fs.LockWhole(fd_, false);
+    if (whole == 0) fs.UnlockWhole(fd_);
+  }
+  if (whole == -EAGAIN) return Status::Busy("File '" + name_ + "' is in use by another user");
+  Status s = Lock(kUseLockOffset, 1, exclusive);
+  if (!s.ok() || !exclusive) return s;
+  if (fs.LockWhole(fd_, true) != -EAGAIN) return Status::OK();
+  Unlock(kUseLockOffset, 1);
+  return Status::Busy("File '" + name_ + "' is in use by another user");
+}
+
 }  // namespace xbase

@@ -70,6 +70,17 @@ class FileHandle {
   // holds a conflicting lock.
   Status Lock(uint64_t offset, uint64_t length, bool exclusive);
   void Unlock(uint64_t offset, uint64_t length);
+  // The use lock, held while the file is open, as other programs see it:
+  // the use byte through an open-file-description lock and, for exclusive
+  // use, the whole file through flock(2) too, since other programs take
+  // either kind and on Linux neither sees the other. Shared use only checks
+  // that no one holds the whole file exclusively: a shared flock(2) held
+  // for the open's life would, where the system emulates flock(2) with a
+  // whole-file byte-range lock (NFS, SMB), conflict with every other
+  // user's record locks. Busy when another open holds a conflicting lock.
+  // Where flock(2) is not supported nobody can take it, and the use byte
+  // alone holds.
+  Status LockUse(bool exclusive);
 
   // Device and inode, to know one file under two names.
   uint64_t device() const { return dev_; }

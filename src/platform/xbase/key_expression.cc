@@ -424,7 +424,9 @@ class Parser {
     auto constant_int = [&](size_t i, int* out) {
       auto* k = dynamic_cast<const ConstNode*>(args[i].get());
       if (!k || k->type() != 'N') return false;
-      *out = static_cast<int>(k->Eval(BlankView(schema_)).number());
+      const double n = k->Eval(BlankView(schema_)).number();
+      if (!(n >= -1e6 && n <= 1e6)) return false;  // no argument here is larger
+      *out = static_cast<int>(n);
       return true;
     };
     if (upper == "STR") {

@@ -48,7 +48,7 @@ void Unregister(const FileHandle& f) {
 Status TakeUseLock(FileHandle& f, bool exclusive) {
   if (TableFileOpenHere(f.device(), f.inode()))
     return Status::Busy("File '" + f.name() + "' is in use", runtime::err::kFileInUse);
-  Status s = f.Lock(kUseLockOffset, 1, exclusive);
+  Status s = f.LockUse(exclusive);
   if (s.IsBusy())
     return Status::Busy("File '" + f.name() + "' is in use by another user",
                         runtime::err::kFileInUseByOther);
@@ -134,7 +134,7 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
                                 runtime::err::kMemoFileInvalid);
       return m.status();
     }
-    s = m->file().Lock(kUseLockOffset, 1, exclusive_lock);
+    s = m->file().LockUse(exclusive_lock);
     if (!s.ok()) return Status::Busy("File '" + m->file().name() + "' is in use by another user",
                                      runtime::err::kFileInUseByOther);
     memo_.emplace(std::move(*m));

@@ -87,7 +87,7 @@ Status Table::Pack() {
   Result<FileHandle> out = FileHandle::Create(dbf_aside.path());
   if (!out.ok()) return out.status();
   dbf_aside.Adopt();
-  s = out->Lock(kUseLockOffset, 1, true);
+  s = out->LockUse(true);
   if (!s.ok()) return s;
   std::optional<runtime::AsideFile> memo_aside;
   std::optional<MemoFile> new_memo;
@@ -97,7 +97,7 @@ Status Table::Pack() {
     if (!m.ok()) return m.status();
     memo_aside->Adopt();
     new_memo.emplace(std::move(*m));
-    s = new_memo->file().Lock(kUseLockOffset, 1, true);
+    s = new_memo->file().LockUse(true);
     if (!s.ok()) return s;
     new_memo->BeginBatch();
   }
@@ -211,7 +211,7 @@ Status Table::Zap() {
     Result<FileHandle> out = FileHandle::Create(rep->dbf.path());
     if (!out.ok()) return out.status();
     rep->dbf.Adopt();
-    s = out->Lock(kUseLockOffset, 1, true);
+    s = out->LockUse(true);
     if (s.ok()) s = out->WriteAt(0, head.data(), head.size());
     if (!s.ok()) return s;
     std::optional<MemoFile> new_memo;
@@ -220,7 +220,7 @@ Status Table::Zap() {
       Result<MemoFile> m = MemoFile::Create(rep->memo->path(), memo_->block_size(), memo_->dbt());
       if (!m.ok()) return m.status();
       rep->memo->Adopt();
-      s = m->file().Lock(kUseLockOffset, 1, true);
+      s = m->file().LockUse(true);
       if (!s.ok()) return s;
       new_memo.emplace(std::move(*m));
     }

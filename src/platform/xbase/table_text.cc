@@ -1,5 +1,6 @@
 #include "platform/xbase/table_text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,7 +23,8 @@ double ParseNumber(const std::string& text) {
   if (t.empty()) return 0;
   char* end = nullptr;
   double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() ? 0 : v;
+  // "nan", "inf" and numbers beyond a double are no number.
+  return end == t.c_str() || !std::isfinite(v) ? 0 : v;
 }
 
 int32_t ParseDateText(const std::string& raw, const runtime::DateSettings& settings) {

@@ -28,6 +28,25 @@ class RefusingLoader {
   xmlExternalEntityLoader saved_;
 };
 
+// Keeps libxml2's messages without a parser context (an encoding that
+// fails, say) off standard error for the life of the object; the parser's
+// own errors reach the caller through the context.
+void Ignore(void*, const char*, ...) {}
+
+class SilentErrors {
+ public:
+  SilentErrors() : saved_(xmlGenericError), saved_context_(xmlGenericErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, Ignore);
+  }
+  ~SilentErrors() { xmlSetGenericErrorFunc(saved_context_, saved_); }
+  SilentErrors(const SilentErrors&) = delete;
+  SilentErrors& operator=(const SilentErrors&) = delete;
+
+ private:
+  xmlGenericErrorFunc saved_;
+  void* saved_context_;
+};
+
 // No network, no DTD loading, no entity substitution, no messages on
 // standard error.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -78,6 +97,7 @@ std::unique_ptr<Document> Document::Parse(std::string_view bytes, std::string* e
     return nullptr;
   }
   RefusingLoader refuse;
+  SilentErrors silent;
   xmlDocPtr doc = ParseAs(bytes, nullptr, error);
   if (!doc && !HasByteOrderMark(bytes) && !IsUtf8(bytes)) {
     // Single-byte text under a UTF-8 (or no) declaration: read it as

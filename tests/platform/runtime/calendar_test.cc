@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace runtime {
 namespace {
 
@@ -46,6 +49,19 @@ TEST(CalendarTest, RolloverPlacesTwoDigitYears) {
   EXPECT_EQ(ParseDate("05/06/12", s), JulianDayFromYmd({2012, 6, 5}));
   EXPECT_EQ(ParseDate("31/02/12", s), std::nullopt);
   EXPECT_EQ(ParseDate("  /  /  ", s), 0);
+}
+
+TEST(CalendarTest, DateTextsWithLongNumbersAreRefused) {
+  DateSettings s;
+  s.format = DateFormat::kBritish;
+  const std::string forty(40, '9');
+  const std::vector<std::string> texts = {forty + "/06/2012", "05/" + forty + "/2012",
+                                         "05/06/" + forty, "05/06/2147483648", "05/06/10000"};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(ParseDate(text, s), std::nullopt) << text;
+  }
+  EXPECT_EQ(ParseDate("0000000000000000000000000005/06/2012", s), JulianDayFromYmd({2012, 6, 5}));
+  EXPECT_EQ(ParseDate("05/06/9999", s), JulianDayFromYmd({9999, 6, 5}));
 }
 
 TEST(CalendarTest, DateTimeTexts) {

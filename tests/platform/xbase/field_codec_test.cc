@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "platform/runtime/calendar.h"
@@ -111,6 +112,27 @@ TEST(FieldCodecTest, EncodesDatesTimesAndLogicals) {
                 .error_number(),
             runtime::err::kDataTypeMismatch);
   EXPECT_EQ(buf, "xxxxxxxx");
+}
+
+TEST(FieldCodecTest, NumbersBeyondTheStoredFormAreRefusedOrSaturated) {
+  const Field i{"I", 'I', 4, 0, 0, 0}, y{"Y", 'Y', 8, 4, 0, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const Field* f : {&i, &y}) {
+    for (double v : {nan, inf, -inf, 1e300}) {
+      std::string buf(8, 'x');
+      EXPECT_EQ(EncodeField(*f, Value::Num(v), reinterpret_cast<uint8_t*>(buf.data())).error_number(),
+                runtime::err::kNumericOverflow)
+          << f->type << " " << v;
+      EXPECT_EQ(buf, std::string(8, 'x'));
+    }
+  }
+  // A memo pointer of more digits than 32 bits hold is no block, however
+  // the digits would wrap in 64 bits (2^64 + 10 here).
+  const Field m{"M", 'M', 25, 0, 0, 0};
+  const std::string wraps = "     18446744073709551626";
+  EXPECT_EQ(LoadMemoBlock(m, reinterpret_cast<const uint8_t*>(wraps.data()), true), 0xFFFFFFFFu);
+  const std::string ten = "                       10";
+  EXPECT_EQ(LoadMemoBlock(m, reinterpret_cast<const uint8_t*>(ten.data()), true), 10u);
 }
 
 // Whether the bytes are what writing their own value gives back.

@@ -151,6 +151,9 @@ TEST(KeyExpression, BadExpressionsDoNotCompile) {
       {"STR(n4,", runtime::err::kInvalidArgument},
       {"nombre nombre", runtime::err::kInvalidArgument},
       {"STR(n4,n2)", runtime::err::kInvalidArgument},
+      {"STR(n4,99999999999999999999)", runtime::err::kInvalidArgument},
+      {"STR(n4,4,3000000000)", runtime::err::kInvalidArgument},
+      {"TTOC(fecha,4294967297)", runtime::err::kDataTypeMismatch},
   };
   for (const Bad& b : bad) {
     Result<KeyExpression> e = KeyExpression::Compile(b.expr, r, fns);

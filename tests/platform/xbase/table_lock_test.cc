@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/xbase/table.h"
+#include "support/foreign_lock.h"
 #include "test_dir.h"
 
 namespace xbase {
 namespace {
+
+using testsupport::ForeignLock;
+using testsupport::ForeignLockKind;
 
 // Another process that opens a table and holds it until told to stop.
 class Holder {
@@ -94,6 +98,73 @@ TEST_F(TableLockTest, AnotherProcessHoldingTheTableGives108) {
   }
   // Once the other process is gone, the same open succeeds.
   EXPECT_TRUE(OpenAs(OpenMode::kExclusive).ok());
+}
+
+// Other programs hold a table through flock(2) or a POSIX fcntl(2) lock on
+// the whole file; on Linux the two kinds do not see each other.
+TEST_F(TableLockTest, AnotherProgramsLockOfEitherKindGives108) {
+  struct Case {
+    const char* file;
+    ForeignLockKind held;
+    OpenMode wanted;
+    bool read_only;
+    bool opens;
+  } cases[] = {
+      {"LOCKED.DBF", ForeignLockKind::kFlockExclusive, OpenMode::kExclusive, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFlockExclusive, OpenMode::kShared, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFlockExclusive, OpenMode::kExclusive, true, false},
+      {"LOCKED.DBF", ForeignLockKind::kFlockShared, OpenMode::kExclusive, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFlockShared, OpenMode::kShared, false, true},
+      {"LOCKED.DBF", ForeignLockKind::kFcntlExclusive, OpenMode::kExclusive, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFcntlExclusive, OpenMode::kShared, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFcntlShared, OpenMode::kExclusive, false, false},
+      {"LOCKED.DBF", ForeignLockKind::kFcntlShared, OpenMode::kShared, false, true},
+      {"LOCKED.FPT", ForeignLockKind::kFlockExclusive, OpenMode::kExclusive, false, false},
+      {"LOCKED.FPT", ForeignLockKind::kFlockShared, OpenMode::kExclusive, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.file) + " " + testsupport::ForeignLockName(c.held) +
+                              (c.wanted == OpenMode::kShared ? " shared" : " exclusive") +
+                              (c.read_only ? " read-only" : "");
+    ForeignLock other(dir / c.file, c.held);
+    ASSERT_TRUE(other.held()) << label;
+    OpenOptions o;
+    o.mode = c.wanted;
+    o.read_only = c.read_only;
+    auto t = Table::Open(files, "locked", o);
+    EXPECT_EQ(t.ok(), c.opens) << label;
+    if (!t.ok()) {
+      EXPECT_EQ(t.status().error_number(), runtime::err::kFileInUseByOther) << label;
+      EXPECT_NE(t.status().message().find(c.file), std::string::npos) << label << ": " << t.status().message();
+    }
+  }
+  EXPECT_TRUE(OpenAs(OpenMode::kExclusive).ok());
+}
+
+// What this process holds exclusively other programs cannot flock(2),
+// after a pack (new files under the old names) too.
+TEST_F(TableLockTest, AnExclusiveOpenIsSeenByFlockTakers) {
+  auto t = OpenAs(OpenMode::kExclusive);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE((*t)->Go(2).ok());
+  ASSERT_TRUE((*t)->Replace(1, runtime::Value::Text("memo")).ok());
+  ASSERT_TRUE((*t)->Go(1).ok());
+  ASSERT_TRUE((*t)->SetDeleted(true).ok());
+  const auto expect_held = [&](const std::string& when) {
+    for (const char* file : {"LOCKED.DBF", "LOCKED.FPT"}) {
+      for (ForeignLockKind kind : {ForeignLockKind::kFlockExclusive, ForeignLockKind::kFlockShared}) {
+        ForeignLock other(dir / file, kind);
+        EXPECT_FALSE(other.held()) << file << " " << testsupport::ForeignLockName(kind) << " " << when;
+      }
+    }
+  };
+  expect_held("before the pack");
+  ASSERT_TRUE((*t)->Pack().ok());
+  ASSERT_EQ((*t)->record_count(), 1u);
+  expect_held("after the pack");
+  ASSERT_TRUE((*t)->Close().ok());
+  ForeignLock after(dir / "LOCKED.DBF", ForeignLockKind::kFlockExclusive);
+  EXPECT_TRUE(after.held());
 }
 
 TEST_F(TableLockTest, ThisProcessHoldingTheTableGives3) {

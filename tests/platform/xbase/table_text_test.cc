@@ -74,6 +74,15 @@ TEST_F(TableTextTest, AppendsDelimitedTextWithExactBytes) {
                               std::string(4, '\0') + "        ");
 }
 
+TEST_F(TableTextTest, NumbersThatAreNoFiniteNumberAppendAsZero) {
+  Write("rows.txt", "\"a\",nan\n\"b\",-inf\n\"c\",1e999\n\"d\",12\n\"e\",1e3\n");
+  Result<uint32_t> n = AppendFromDelimited(area(), files, "rows.txt");
+  ASSERT_TRUE(n.ok()) << n.status().message();
+  ASSERT_EQ(*n, 5u);
+  const char* want[] = {"   0", "   0", "   0", "  12", "1000"};
+  for (uint32_t r = 1; r <= 5; ++r) EXPECT_EQ(RawRecord(r).substr(7, 4), want[r - 1]) << r;
+}
+
 TEST_F(TableTextTest, MissingDelimitedFileIsFileNotFound) {
   Result<uint32_t> n = AppendFromDelimited(area(), files, "absent.rqm");
   ASSERT_FALSE(n.ok());

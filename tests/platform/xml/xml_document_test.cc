@@ -76,6 +76,17 @@ TEST(XmlDocument, BrokenDocumentsDoNotParse) {
   }
 }
 
+// A byte the declared encoding cannot convert says nothing on standard
+// error (the text is then read as Latin-1).
+TEST(XmlDocument, AnEncodingErrorPrintsNothing) {
+  ::testing::internal::CaptureStderr();
+  auto doc = Document::Parse("<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?><r>\x81</r>");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, "");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->root().text(), "\xc2\x81");
+}
+
 TEST(XmlDocument, NestingBeyondTheParserLimitDoesNotParse) {
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "<a>";
