@@ -146,20 +146,13 @@ Status Table::Pack() {
   s = out->WriteAt(0, head.data(), head.size());
   if (!s.ok()) return s;
 
-  // The aside files are flushed while the changes made before are; those
-  // are made before anything this one could not undo.
-  if (memo_aside) {
-    s = new_memo->EndBatch();
-    if (!s.ok()) return s;
-    if (int e = memo_aside->Flush(); e != 0) return WriteFailure(-e, dbf_.name());
-    if (int e = dbf_aside.Flush(); e != 0) return WriteFailure(-e, dbf_.name());
-  } else if (int e = dbf_aside.Flush(); e != 0) {
-    return WriteFailure(-e, dbf_aside.target().filename().string());
-  }
+  // The changes made before this one, which it could not undo, are made.
   runtime::SettleCommits();
   // Memo file first: a table never points into a memo file it did not write.
   // Both go in as one step, through a journal the next open completes.
   if (memo_aside) {
+    s = new_memo->EndBatch();
+    if (!s.ok()) return s;
     runtime::AsideFile* both[] = {&*memo_aside, &dbf_aside};
     if (int e = runtime::CommitAsOne(both, runtime::JournalFor(dbf_.path())); e != 0)
       return WriteFailure(-e, dbf_.name());
