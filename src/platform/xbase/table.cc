@@ -145,7 +145,7 @@ Status Table::Init(FileHandle dbf, const runtime::FileResolver& files, std::stri
   window_capacity_ = mode_ == OpenMode::kExclusive
                          ? std::max<uint32_t>(1, kWindowBytes / header_.record_length)
                          : 1;
-  window_.assign(static_cast<size_t>(window_capacity_) * header_.record_length, 0);
+  window_.assign(header_.record_length, 0);
   cur_ = blank_.data();
   recno_ = 0;
 

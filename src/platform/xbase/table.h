@@ -222,6 +222,9 @@ class Table : public RecordView {
   Status SharedWriteCurrent();
   void Touch();
   uint8_t* SlotFor(uint32_t recno);
+  // Room in the window for `records`; it grows with what it holds, up to
+  // window_capacity_.
+  void WindowFor(uint32_t records);
   Status TryLock(uint64_t offset, uint64_t length);
   bool RecordHeld(uint32_t recno) const;
   bool InWindow(uint32_t recno) const {
@@ -250,7 +253,7 @@ class Table : public RecordView {
 
   std::vector<uint8_t> blank_;   // a blank record
   std::vector<uint8_t> window_;  // records win_first_.. in memory
-  uint32_t window_capacity_ = 1;
+  uint32_t window_capacity_ = 1;  // in records
   uint32_t win_first_ = 1;
   uint32_t win_count_ = 0;
   uint32_t dirty_lo_ = 0, dirty_hi_ = 0;  // changed records in the window

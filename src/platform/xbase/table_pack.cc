@@ -15,6 +15,12 @@ namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
 
+// Records of `rl` bytes read at a time from a table of `count`: a chunk, or
+// the whole table when it is smaller.
+uint32_t ChunkRecords(size_t rl, uint32_t count) {
+  return static_cast<uint32_t>(std::clamp<size_t>(kChunkBytes / rl, 1, std::max<uint32_t>(count, 1)));
+}
+
 Status NeedExclusive(const FileHandle& f, const char* what) {
   return Status::InvalidArgument(std::string("Table '") + f.name() + "' must be open exclusively to " +
                                      what,
@@ -36,7 +42,7 @@ Result<bool> Table::PackWouldKeepEverything() {
   Status s = dbf_.ReadAt(end, &last, 1);
   if (!s.ok()) return s;
   if (last != dbf::kEndOfFile) return false;
-  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  const uint32_t per_chunk = ChunkRecords(rl, header_.record_count);
   std::vector<uint8_t> records;
   for (uint32_t first = 1; first <= header_.record_count; first += per_chunk) {
     const uint32_t n = std::min(per_chunk, header_.record_count - first + 1);
@@ -100,7 +106,7 @@ Status Table::Pack() {
   if (new_memo) old_memos.Map(memo_->file());
 
   // Copy the live records, a chunk at a time.
-  const uint32_t per_chunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / rl));
+  const uint32_t per_chunk = ChunkRecords(rl, header_.record_count);
   std::vector<uint8_t> in(per_chunk * rl), buf;
   buf.reserve(per_chunk * rl + 1);
   uint64_t write_at = header_.header_length;

@@ -14,6 +14,11 @@ uint8_t* Table::SlotFor(uint32_t recno) {
   return window_.data() + static_cast<size_t>(recno - win_first_) * header_.record_length;
 }
 
+void Table::WindowFor(uint32_t records) {
+  const size_t want = static_cast<size_t>(records) * header_.record_length;
+  if (window_.size() < want) window_.resize(want);
+}
+
 Status Table::Go(uint32_t recno) {
   if (!dbf_.is_open())
     return Status::InvalidArgument("No table is open", runtime::err::kNoTableOpen);
@@ -47,6 +52,7 @@ Status Table::LoadWindow(uint32_t recno) {
   uint32_t n = std::min(capacity, header_.record_count - first + 1);
   size_t rl = header_.record_length;
   win_count_ = 0;
+  WindowFor(n);
   uint64_t offset = header_.header_length + static_cast<uint64_t>(first - 1) * rl;
   Status s = capacity == 1 ? ReadJump(offset, window_.data(), n * rl)
                            : dbf_.ReadAt(offset, window_.data(), n * rl);
@@ -316,6 +322,12 @@ Status Table::AppendPrepared(const uint8_t* rec) {
       win_first_ = next;
       win_count_ = 0;
     }
+    std::vector<uint8_t> copy;
+    if (rec >= window_.data() && rec < window_.data() + window_.size()) {
+      copy.assign(rec, rec + rl);  // the window may move as it grows
+      rec = copy.data();
+    }
+    WindowFor(win_count_ + 1);
     std::memcpy(window_.data() + static_cast<size_t>(win_count_) * rl, rec, rl);
     ++win_count_;
     header_.record_count = next;

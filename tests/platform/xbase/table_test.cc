@@ -221,6 +221,41 @@ TEST_F(TableTest, RecordsReadInAnyOrderAfterAppendChangePackAndZap) {
   }
 }
 
+// The record window of an exclusive table starts at what the table holds
+// and grows with its appends; a record appended from the window itself is
+// copied whole although the window moves as it grows.
+TEST_F(TableTest, ASmallTableGrowsPastTheWindowItWasOpenedWith) {
+  {
+    auto t = Table::Create(files, "few", {{"Num", 'N', 8, 0}, {"Texto", 'C', 190, 0}});
+    ASSERT_TRUE(t.ok());
+    for (int i = 1; i <= 3; ++i)
+      ASSERT_TRUE((*t)->AppendValues({Value::Num(i), Value::Text("t" + std::to_string(i))}).ok());
+    ASSERT_TRUE((*t)->Close().ok());
+  }
+  auto t = Table::Open(files, "few", OpenOptions{});
+  ASSERT_TRUE(t.ok());
+  Table& tb = **t;
+  for (uint32_t r = 1; r <= 3; ++r) ASSERT_TRUE(tb.Go(r).ok());
+  ASSERT_TRUE(tb.Go(2).ok());
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(tb.AppendRecord(tb.record()).ok()) << i;
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(tb.AppendValues({Value::Num(-i), Value::Text("n")}).ok());
+  auto want = [](uint32_t r) { return r <= 3 ? double(r) : r <= 2003 ? 2.0 : -double(r - 2004); };
+  auto check = [&](Table& table) {
+    ASSERT_EQ(table.record_count(), 4003u);
+    for (uint32_t r = 4003; r >= 1; --r) {
+      ASSERT_TRUE(table.Go(r).ok());
+      ASSERT_EQ(table.Get(size_t{0})->number(), want(r)) << "record " << r;
+    }
+    ASSERT_TRUE(table.Go(2003).ok());
+    EXPECT_EQ(runtime::TrimRight(table.Get(size_t{1})->text()), "t2");
+  };
+  check(tb);
+  ASSERT_TRUE(tb.Close().ok());
+  auto again = Table::Open(files, "few", OpenOptions{});
+  ASSERT_TRUE(again.ok());
+  check(**again);
+}
+
 TEST_F(TableTest, OpenReportsMissingAndDeniedFiles) {
   OpenOptions o;
   auto missing = Table::Open(files, "nothere", o);
