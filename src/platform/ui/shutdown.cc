@@ -1,6 +1,8 @@
 #include "platform/ui/shutdown.h"
 
 #include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,13 +15,18 @@ namespace ui {
 namespace {
 
 // The write end of the pipe the signal handler notes signals in.
-int g_signal_fd = -1;
+std::atomic<int> g_signal_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
+// The interrupted code's errno survives a full pipe's EAGAIN.
 extern "C" void NoteSignal(int) {
+  const int saved = errno;
   const char byte = 1;
-  if (g_signal_fd >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(g_signal_fd, &byte, 1);
+  const int fd = g_signal_fd.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
   }
+  errno = saved;
 }
 
 }  // namespace
