@@ -78,11 +78,13 @@ bool CharWindows::Activate(std::string_view name, bool show) {
   Entry* e = FindEntry(name);
   if (e == nullptr) return false;
   if (show) {
+    const bool in_front = e->model.shown() && stack_.Top() == e->model.name();
     e->model.set_shown(true);
     e->view->show();
     RaiseOnDisplay(e->view);
-    // Painted now: the work that follows may not run the event loop.
-    e->view->repaint();
+    // Painted now: the work that follows may not run the event loop. One
+    // already in front is as it was.
+    if (!in_front) e->view->repaint();
   }
   stack_.Raise(e->model.name());
   return true;

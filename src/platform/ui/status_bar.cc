@@ -45,7 +45,9 @@ void StatusBar::Hide() {
 
 void StatusBar::set_text(const std::string& utf8) {
   if (impl_ == nullptr) return;
-  impl_->message->setText(ToQString(utf8));
+  const QString text = ToQString(utf8);
+  if (text == impl_->message->text()) return;
+  impl_->message->setText(text);
   // Seen before the work it announces starts.
   impl_->message->repaint();
 }

@@ -74,6 +74,10 @@ TEST_F(CharWindowsTest, AShownWindowAndEveryLineArePaintedAtOnce) {
     ASSERT_TRUE(w_.WriteLine(text));
     EXPECT_GT(line.paints, before) << text;
   }
+  // Shown again while in front (as before every progress line): no paint.
+  const int before = line.paints;
+  ASSERT_TRUE(w_.Activate("_wmsg"));
+  EXPECT_EQ(line.paints, before);
 }
 
 TEST_F(CharWindowsTest, DefinedWindowExistsButIsHiddenAndNotOnTop) {
