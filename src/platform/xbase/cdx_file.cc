@@ -301,8 +301,7 @@ Status CdxFile::Save() {
           return e == 0 ? std::nullopt : failed(e);
         },
         [aside, failed]() -> runtime::MaybeError {
-          int e = aside->RenameOverTarget();
-          if (e == 0) e = runtime::Files().SyncDirectory(aside->target().parent_path());
+          const int e = aside->Commit();
           return e == 0 ? std::nullopt : failed(e);
         },
         [path = path_, bytes] { return ToError(WriteReplacing(path, *bytes)); }, path_, true);
