@@ -7,7 +7,7 @@
 //
 //   shell::System sys(rt, main_env, desktop);
 //   reorg::ReorgArea reorg(sys);
-//   rt.registry().Run(reorg::kReorgtbl);
+//   rt.registry().Run(reorg::kReorgTablesStep);
 #ifndef REORG_REORG_AREA_H_
 #define REORG_REORG_AREA_H_
 
