@@ -13,10 +13,7 @@ MaybeError FileLock::Acquire(const std::filesystem::path& path, const std::strin
   FileSystem& fs = Files();
   const int fd = fs.Open(path, O_RDWR | O_CREAT, 0666);
   if (fd < 0) return FileError(-fd, err::kReadError, "Cannot open", path.filename().string());
-  // Both kinds, as other programs may take either (see FileSystem).
-  int e = fs.Lock(fd, /*exclusive=*/true, 0, 1);
-  if (e == 0 && fs.LockWhole(fd, /*exclusive=*/true) == -EAGAIN) e = -EAGAIN;
-  if (e != 0) {
+  if (const int e = LockForUse(fs, fd, 0, /*exclusive=*/true); e != 0) {
     fs.Close(fd);
     if (e == -EAGAIN) return MakeError(err::kFileInUseByOther, busy_message);
     return FileError(-e, err::kReadError, "Cannot lock", path.filename().string());

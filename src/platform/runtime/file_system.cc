@@ -122,6 +122,22 @@ int WriteFully(FileSystem& fs, int fd, const void* buf, size_t n, uint64_t offse
   return 0;
 }
 
+int LockForUse(FileSystem& fs, int fd, uint64_t offset, bool exclusive) {
+  if (!exclusive) {
+    // Checked before the byte is locked: unlocking an emulated flock(2)
+    // unlocks the whole file.
+    const int whole = fs.LockWhole(fd, false);
+    if (whole == -EAGAIN) return whole;
+    if (whole == 0) fs.UnlockWhole(fd);
+  }
+  if (int e = fs.Lock(fd, exclusive, offset, 1); e != 0) return e;
+  if (exclusive && fs.LockWhole(fd, true) == -EAGAIN) {
+    fs.Unlock(fd, offset, 1);
+    return -EAGAIN;
+  }
+  return 0;
+}
+
 Error FileError(int errnum, int number, std::string_view action, std::string_view file) {
   std::string text = std::string(action) + " '" + std::string(file) + "': " + std::strerror(errnum);
   switch (errnum) {

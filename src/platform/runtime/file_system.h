@@ -70,6 +70,12 @@ FileSystem& Files();
 // real one back.
 void SetFileSystem(FileSystem* fs);
 
+// The use lock that other programs see, as they may take either kind: the
+// byte at `offset` by Lock, and for exclusive use LockWhole as well; a
+// shared use first checks that nobody holds the file by LockWhole. 0,
+// -EAGAIN when it is held, or -errno.
+int LockForUse(FileSystem& fs, int fd, uint64_t offset, bool exclusive);
+
 // Writes all n bytes at `offset`, call after call: 0 or -errno.
 int WriteFully(FileSystem& fs, int fd, const void* buf, size_t n, uint64_t offset);
 

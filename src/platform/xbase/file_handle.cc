@@ -15,6 +15,14 @@ namespace {
 
 std::string Describe(int error) { return std::strerror(error); }
 
+// What a lock call's 0, -EAGAIN or -errno means for `name`.
+Status LockStatus(int e, const std::string& name) {
+  if (e == 0) return Status::OK();
+  if (e == -EAGAIN) return Status::Busy("File '" + name + "' is in use by another user");
+  return Status::IoError("Cannot lock file '" + name + "': " + Describe(-e),
+                         runtime::err::kFileCannotBeLocked);
+}
+
 }  // namespace
 
 Status OpenFailure(int error, const std::filesystem::path& path) {
@@ -185,11 +193,7 @@ Status FileHandle::Sync() {
 }
 
 Status FileHandle::Lock(uint64_t offset, uint64_t length, bool exclusive) {
-  int e = runtime::Files().Lock(fd_, exclusive, offset, length);
-  if (e == 0) return Status::OK();
-  if (e == -EAGAIN) return Status::Busy("File '" + name_ + "' is in use by another user");
-  return Status::IoError("Cannot lock file '" + name_ + "': " + Describe(-e),
-                         runtime::err::kFileCannotBeLocked);
+  return LockStatus(runtime::Files().Lock(fd_, exclusive, offset, length), name_);
 }
 
 void FileHandle::Unlock(uint64_t offset, uint64_t length) {
@@ -197,20 +201,7 @@ void FileHandle::Unlock(uint64_t offset, uint64_t length) {
 }
 
 Status FileHandle::LockUse(bool exclusive) {
-  runtime::FileSystem& fs = runtime::Files();
-  int whole = 0;
-  if (!exclusive) {
-    // Checked before the use byte is locked: unlocking an emulated flock(2)
-    // unlocks the whole file.
-    whole = fs.LockWhole(fd_, false);
-    if (whole == 0) fs.UnlockWhole(fd_);
-  }
-  if (whole == -EAGAIN) return Status::Busy("File '" + name_ + "' is in use by another user");
-  Status s = Lock(kUseLockOffset, 1, exclusive);
-  if (!s.ok() || !exclusive) return s;
-  if (fs.LockWhole(fd_, true) != -EAGAIN) return Status::OK();
-  Unlock(kUseLockOffset, 1);
-  return Status::Busy("File '" + name_ + "' is in use by another user");
+  return LockStatus(runtime::LockForUse(runtime::Files(), fd_, kUseLockOffset, exclusive), name_);
 }
 
 }  // namespace xbase
