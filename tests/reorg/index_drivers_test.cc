@@ -21,6 +21,7 @@
 #include "reorg_fixture.h"
 #include "shell/tz_msgw.h"
 #include "support/fault_file_system.h"
+#include "support/previous_tables.h"
 #include "support/stand_in_table.h"
 #include "window_fixture.h"
 
@@ -55,11 +56,7 @@ class IndexDriversTest : public WindowTest {
     });
     // Every table with one deleted record, which a rebuild packs away.
     for (const catalog::IndexDefinition* d : AllIndexDefinitions()) {
-      std::vector<xbase::FieldSpec> fields;
-      for (const catalog::FieldDefinition& f : catalog::StandInTable(*d).fields) {
-        fields.push_back({f.name, f.type, f.width, f.decimals});
-      }
-      EXPECT_TRUE(env->Create(d->table, fields).ok()) << d->table;
+      EXPECT_TRUE(env->Create(d->table, testsupport::FieldSpecs(catalog::StandInTable(*d))).ok()) << d->table;
       EXPECT_TRUE(env->current().AppendBlank().ok());
       EXPECT_TRUE(env->current().Delete().ok());
     }

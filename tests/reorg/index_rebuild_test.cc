@@ -37,6 +37,7 @@
 #include "support/fault_file_system.h"
 #include "support/foreign_lock.h"
 #include "support/indexed_tables.h"
+#include "support/previous_tables.h"
 
 namespace reorg {
 namespace {
@@ -218,11 +219,7 @@ class IndexRebuildTest : public ::testing::Test, public RunFixture {
     TableData t;
     t.index = &index;
     t.layout = std::move(layout);
-    std::vector<xbase::FieldSpec> specs;
-    for (const catalog::FieldDefinition& f : t.layout.fields) {
-      specs.push_back({f.name, f.type, f.width, f.decimals});
-    }
-    ASSERT_TRUE(env->Create(index.table, specs).ok()) << index.table;
+    ASSERT_TRUE(env->Create(index.table, testsupport::FieldSpecs(t.layout)).ok()) << index.table;
     for (int row = 0; row < kRows; ++row) {
       std::vector<Cell> cells;
       std::vector<Value> values;

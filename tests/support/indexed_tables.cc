@@ -6,6 +6,7 @@
 #include "platform/runtime/calendar.h"
 #include "reorg/program_numbers.h"
 #include "reorg/reorg_set.h"
+#include "support/previous_tables.h"
 #include "support/stand_in_table.h"
 
 namespace reorg {
@@ -63,11 +64,7 @@ catalog::TableDefinition IndexedTableLayout(const catalog::IndexDefinition& inde
 xbase::Status MakeIndexedTable(xbase::Environment& env, const catalog::IndexDefinition& index,
                                long records) {
   const catalog::TableDefinition layout = IndexedTableLayout(index);
-  std::vector<xbase::FieldSpec> specs;
-  for (const catalog::FieldDefinition& f : layout.fields) {
-    specs.push_back({f.name, f.type, f.width, f.decimals});
-  }
-  if (xbase::Status s = env.Create(index.table, specs); !s.ok()) return s;
+  if (xbase::Status s = env.Create(index.table, testsupport::FieldSpecs(layout)); !s.ok()) return s;
   std::mt19937 rng(static_cast<unsigned>(index.number));
   std::vector<Value> values(layout.fields.size());
   for (long i = 0; i < records; ++i) {

@@ -41,15 +41,19 @@ const catalog::IndexDefinition& PreviousDbbancIndex() {
   return kIndex;
 }
 
-xbase::Status WriteTable(xbase::Environment& env, const xbase::KeyFunctions& functions,
-                         const catalog::TableDefinition& layout,
-                         const catalog::IndexDefinition* index,
-                         const std::function<xbase::Status(xbase::WorkArea&)>& fill) {
+std::vector<xbase::FieldSpec> FieldSpecs(const catalog::TableDefinition& layout) {
   std::vector<xbase::FieldSpec> fields;
   for (const catalog::FieldDefinition& f : layout.fields) {
     fields.push_back({f.name, f.type, f.width, f.decimals});
   }
-  if (xbase::Status s = env.Create(layout.table, fields); !s.ok()) return s;
+  return fields;
+}
+
+xbase::Status WriteTable(xbase::Environment& env, const xbase::KeyFunctions& functions,
+                         const catalog::TableDefinition& layout,
+                         const catalog::IndexDefinition* index,
+                         const std::function<xbase::Status(xbase::WorkArea&)>& fill) {
+  if (xbase::Status s = env.Create(layout.table, FieldSpecs(layout)); !s.ok()) return s;
   xbase::WorkArea& area = env.current();
   xbase::Status s = fill ? fill(area) : xbase::Status::OK();
   for (size_t i = 0; s.ok() && index != nullptr && i < index->tags.size(); ++i) {

@@ -8,6 +8,7 @@
 #define TESTS_SUPPORT_PREVIOUS_TABLES_H_
 
 #include <functional>
+#include <vector>
 
 #include "catalog/definitions.h"
 #include "platform/xbase/environment.h"
@@ -24,6 +25,9 @@ const catalog::TableDefinition& PreviousDbbanc();
 // bancdes.
 const catalog::IndexDefinition& PreviousContratIndex();
 const catalog::IndexDefinition& PreviousDbbancIndex();
+
+// The fields of `layout` as the engine creates them.
+std::vector<xbase::FieldSpec> FieldSpecs(const catalog::TableDefinition& layout);
 
 // Creates `layout`'s table in the selected work area of `env`, lets `fill`
 // add its records, builds the tags of `index` (none when nullptr) with
