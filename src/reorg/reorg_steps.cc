@@ -31,7 +31,7 @@ void TzRpgm2(const Context& ctx) {
 void Reorgrnm(const Context& ctx) {
   ctx.Do([&] { return ctx.tables().CloseAll(); });
   const runtime::FileResolver& files = ctx.rt.files();
-  std::vector<Rename> renames;
+  std::vector<runtime::Rename> renames;
   if (files.Exists(kReplaceJournal)) {
     ctx.Do([&] { return ReadReplaceJournal(files, &renames); });
   } else {
@@ -46,7 +46,7 @@ void Reorgrnm(const Context& ctx) {
     }
     ctx.Do([&] { return WriteReplaceJournal(files, renames); });
   }
-  ctx.Do([&] { return CompleteRenames(files, renames); });
+  ctx.Do([&] { return runtime::CompleteRenames(files, renames); });
 }
 
 void Reindex(const Context& ctx) {

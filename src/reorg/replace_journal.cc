@@ -13,12 +13,12 @@ runtime::Error Damaged(const std::string& why) {
 }  // namespace
 
 runtime::MaybeError WriteReplaceJournal(const runtime::FileResolver& files,
-                                        const std::vector<Rename>& renames) {
+                                        const std::vector<runtime::Rename>& renames) {
   return files.Write(kReplaceJournal, runtime::RenameLines(renames));
 }
 
 runtime::MaybeError ReadReplaceJournal(const runtime::FileResolver& files,
-                                       std::vector<Rename>* renames) {
+                                       std::vector<runtime::Rename>* renames) {
   std::string text;
   if (runtime::MaybeError e = files.Read(kReplaceJournal, &text)) return e;
   if (text.size() > runtime::kMaxJournalBytes) return Damaged("it is too long");

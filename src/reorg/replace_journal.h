@@ -25,16 +25,12 @@ namespace reorg {
 
 constexpr std::string_view kReplaceJournal = "TZREORG.JNL";
 
-using runtime::Rename;
-
 runtime::MaybeError WriteReplaceJournal(const runtime::FileResolver& files,
-                                        const std::vector<Rename>& renames);
+                                        const std::vector<runtime::Rename>& renames);
 // The renames the journal records; an error of the general case when it
 // cannot be read or is damaged.
 runtime::MaybeError ReadReplaceJournal(const runtime::FileResolver& files,
-                                       std::vector<Rename>* renames);
-// Makes each rename whose source is still there (the others are made).
-using runtime::CompleteRenames;
+                                       std::vector<runtime::Rename>* renames);
 
 }  // namespace reorg
 
